@@ -1,0 +1,243 @@
+/* Korvexa barcode drawing library: the host interface.
+ *
+ * A host fills a BarParams block (BarInit gives the defaults), passes a LOGFONTA for the
+ * human-readable text beside it and calls one of the drawing exports. Failures are reported
+ * in BarParams.errcode; ErrorMess turns a code into its message.
+ *
+ * The header compiles as C99 and as C++. All integers are 32-bit; strings are single-byte
+ * Windows-1252 text.
+ */
+#ifndef KORVEXA_H
+#define KORVEXA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(KVX_BUILDING_LIBRARY)
+#define KVX_API __attribute__((visibility("default")))
+#else
+#define KVX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Windows-shaped types ------------------------------------------------------------ */
+
+#ifndef KVX_NO_WINDOWS_TYPES
+typedef int32_t BOOL;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef uint32_t UINT;
+typedef uint32_t COLORREF; /* 0x00BBGGRR */
+
+typedef void *HANDLE;
+typedef void *HGDIOBJ;
+typedef void *HGLOBAL;
+typedef struct KvxDc_ *HDC;
+typedef struct KvxPen_ *HPEN;
+typedef struct KvxBrush_ *HBRUSH;
+typedef struct KvxFont_ *HFONT;
+typedef struct KvxBitmap_ *HBITMAP;
+typedef struct KvxPalette_ *HPALETTE;
+typedef struct KvxMetaFile_ *HMETAFILE;
+typedef struct KvxEnhMetaFile_ *HENHMETAFILE;
+typedef struct KvxWnd_ *HWND;
+typedef struct KvxModule_ *HMODULE;
+
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT;
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT;
+
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE;
+
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+} LOGFONTA;
+
+typedef struct tagBITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void *bmBits;
+} BITMAP;
+
+typedef struct tagMETAFILEPICT {
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
+} METAFILEPICT;
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#endif /* KVX_NO_WINDOWS_TYPES */
+
+/* ---- Parameter block ------------------------------------------------------------------ */
+
+typedef struct BarParams {
+    int32_t code;      /* symbology code 0..71 */
+    char name[16];     /* out: catalogue name (BarInfo) */
+    int32_t shtext;    /* draw the human-readable text */
+    int32_t achk;      /* compute and append the check digit or character */
+    int32_t orien;     /* 0 horizontal, 1 and 2 vertical, 3 (>2) turned by 180 degrees */
+    int32_t schk;      /* show the check character in the text */
+    int32_t nompc;     /* nominal size in percent, 11..399 */
+    int32_t reduc;     /* bar width reduction in percent (negative: of the narrow module) */
+    int32_t brdr;      /* blank border, x 20 rectangle units */
+    COLORREF fcolour;  /* bars, bearers and text */
+    COLORREF bcolour;  /* background */
+    int32_t errcode;   /* out: 0 or an error code (KVX_ERR_...) */
+    char data[84];     /* the data, at most 80 characters */
+    int32_t dlen;      /* out: expected data length */
+    int32_t chkd;      /* out: catalogue check flag (BarInfo) */
+    int32_t nmod;      /* out: characters of the element string drawn */
+    int32_t width;     /* out: nominal width (BarInfo) or final width */
+    int32_t height;    /* out: nominal height (BarInfo) or final height */
+    int32_t addon;     /* out: add-on digits (BarInfo) */
+    int32_t flags;     /* KVX_FLAG_... bits */
+    int32_t tshift;    /* moves the text towards the bars, percent of its height */
+    char text[84];     /* out: the human-readable text as drawn */
+    int32_t bsize;     /* bearer thickness in rectangle units, 0 none */
+    int32_t units;     /* dialog units (0 in, 1 mm); -1 asks BarCodep for the length only */
+    int32_t xmils;     /* fixed module width in mils, 0 stretch */
+    int32_t reserved;
+    int32_t msize;     /* quiet zone: negative modules, positive rectangle units */
+    int32_t ratio;     /* wide-to-narrow ratio in tenths, 0 = 25, clamped to 20..30 */
+    int32_t cspace;    /* text spread in percent, below 10 off */
+    int32_t just;      /* 1 left, 2 right, other centred */
+} BarParams;
+
+#ifdef __cplusplus
+static_assert(sizeof(BarParams) == 292, "BarParams is 292 bytes");
+static_assert(offsetof(BarParams, name) == 4, "BarParams.name");
+static_assert(offsetof(BarParams, shtext) == 20, "BarParams.shtext");
+static_assert(offsetof(BarParams, fcolour) == 48, "BarParams.fcolour");
+static_assert(offsetof(BarParams, errcode) == 56, "BarParams.errcode");
+static_assert(offsetof(BarParams, data) == 60, "BarParams.data");
+static_assert(offsetof(BarParams, dlen) == 144, "BarParams.dlen");
+static_assert(offsetof(BarParams, addon) == 164, "BarParams.addon");
+static_assert(offsetof(BarParams, flags) == 168, "BarParams.flags");
+static_assert(offsetof(BarParams, text) == 176, "BarParams.text");
+static_assert(offsetof(BarParams, bsize) == 260, "BarParams.bsize");
+static_assert(offsetof(BarParams, xmils) == 268, "BarParams.xmils");
+static_assert(offsetof(BarParams, msize) == 276, "BarParams.msize");
+static_assert(offsetof(BarParams, just) == 288, "BarParams.just");
+static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA is 60 bytes");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+#else
+/* C99 has no static assertion: a negative array size stops the compile instead. */
+#define KVX_ASSERT_(name, cond) typedef char kvx_assert_##name[(cond) ? 1 : -1]
+KVX_ASSERT_(size, sizeof(BarParams) == 292);
+KVX_ASSERT_(name, offsetof(BarParams, name) == 4);
+KVX_ASSERT_(shtext, offsetof(BarParams, shtext) == 20);
+KVX_ASSERT_(fcolour, offsetof(BarParams, fcolour) == 48);
+KVX_ASSERT_(errcode, offsetof(BarParams, errcode) == 56);
+KVX_ASSERT_(data, offsetof(BarParams, data) == 60);
+KVX_ASSERT_(dlen, offsetof(BarParams, dlen) == 144);
+KVX_ASSERT_(addon, offsetof(BarParams, addon) == 164);
+KVX_ASSERT_(flags, offsetof(BarParams, flags) == 168);
+KVX_ASSERT_(text, offsetof(BarParams, text) == 176);
+KVX_ASSERT_(bsize, offsetof(BarParams, bsize) == 260);
+KVX_ASSERT_(xmils, offsetof(BarParams, xmils) == 268);
+KVX_ASSERT_(msize, offsetof(BarParams, msize) == 276);
+KVX_ASSERT_(just, offsetof(BarParams, just) == 288);
+KVX_ASSERT_(logfont, sizeof(LOGFONTA) == 60);
+KVX_ASSERT_(bih, sizeof(BITMAPINFOHEADER) == 40);
+#undef KVX_ASSERT_
+#endif
+
+/* flags bits */
+#define KVX_FLAG_MARGI 0x01  /* margin indicators "<" and ">" */
+#define KVX_FLAG_HBEAR 0x02  /* second (text-side) bearer */
+#define KVX_FLAG_TRANSP 0x04 /* background not painted */
+#define KVX_FLAG_EBEAR 0x08  /* bearers span the quiet zones */
+#define KVX_FLAG_EX1 0x10    /* first symbology-specific option */
+#define KVX_FLAG_EX2 0x20    /* second symbology-specific option */
+
+/* error codes (errcode) */
+#define KVX_OK 0
+#define KVX_ERR_LENGTH 1       /* "Invalid data length" */
+#define KVX_ERR_CODE 2         /* "Invalid code type" */
+#define KVX_ERR_PARAMS 3       /* "Invalid parameters" */
+#define KVX_ERR_CHAR 4         /* "Illegal character in data" */
+#define KVX_ERR_EMBEDDED 5     /* "Invalid embedded code" */
+#define KVX_ERR_LINEWIDTH 6    /* "Line width too small" */
+#define KVX_ERR_FONT 7         /* "Font error" */
+#define KVX_ERR_IMAGE 8        /* "Error creating image" */
+#define KVX_ERR_DATA 9         /* "Invalid barcode data" */
+#define KVX_ERR_FILE 10        /* "Error writing file" */
+
+/* ---- Exports -------------------------------------------------------------------------- */
+
+/* Parameter block, catalogue, messages and library-wide settings */
+KVX_API int32_t BarInit(BarParams *params);
+KVX_API int32_t BarInfo(HMODULE module, int32_t code, BarParams *info);
+KVX_API int32_t ErrorMess(int32_t *code, char *text);
+KVX_API int32_t setMode(int32_t mode, COLORREF colour);
+KVX_API void SetDpi(int32_t x, int32_t y);
+KVX_API void GetDpi(int32_t *x, int32_t *y);
+KVX_API HMODULE GhKorvex(void);
+KVX_API int32_t dllzw(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KORVEXA_H */

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and runs the whole test suite twice: a normal build and a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+}
+
+echo "== tests =="
+run_suite build
+if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
+  echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build-asan -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi

@@ -1,0 +1,14 @@
+#include <strings.h>
+
+#include "platform/win.h"
+
+namespace kvx::win {
+
+HMODULE GetModuleHandleA(const char* name) {
+    // The library is the only module this layer knows; its handle is a fixed identity.
+    static char self;
+    if (name == nullptr || strcasecmp(name, "KORVEXA") == 0) return reinterpret_cast<HMODULE>(&self);
+    return nullptr;
+}
+
+}  // namespace kvx::win

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and builds a C99 host against it with pkg-config.
+set -euo pipefail
+build=$1; here=$2
+prefix=$(mktemp -d); trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+pcdir=$(dirname "$(find "$prefix" -name korvexa.pc | head -n 1)")
+export PKG_CONFIG_PATH="$pcdir"
+libdir=$(pkg-config --variable=libdir korvexa)
+test -e "$libdir/libkorvexa.so.1" || { echo "libkorvexa.so.1 not installed"; exit 1; }
+test -f "$libdir/cmake/korvexa/korvexaConfig.cmake" || { echo "CMake package not installed"; exit 1; }
+test -x "$prefix/bin/korvexa" || { echo "CLI not installed"; exit 1; }
+${CC:-cc} -std=c99 -Wall -Wextra -Werror -o "$prefix/host" "$here/host.c" $(pkg-config --cflags --libs korvexa)
+c++ -std=c++20 -Wall -Werror -x c++ -fsyntax-only $(pkg-config --cflags korvexa) - <<<'#include <korvexa.h>
+#include <korvexa_platform.h>
+int main() { BarParams p; return BarInit(&p); }'
+LD_LIBRARY_PATH="$libdir" "$prefix/host"
