@@ -1,4 +1,7 @@
 // Rectangles: FillRect, Rectangle, PatBlt, and GetPixel.
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
 
@@ -77,7 +80,10 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
         d->rec->Record(meta::kPatBlt, {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), h, w, y, x});
         return TRUE;
     }
-    const RECT r = ToDeviceRect(d->st.map, x, y, x + w, y + h);
+    auto end = [](int at, int length) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{at} + length, INT32_MIN, INT32_MAX));
+    };
+    const RECT r = ToDeviceRect(d->st.map, x, y, end(x, w), end(y, h));
     if (rop == PATCOPY) {
         if (d->st.brush->style != BS_NULL) FillOn(d, r, d->st.brush->colour);
     } else {
