@@ -122,6 +122,36 @@ TEST_P(RectGeometry, PatBltCoversTheSameRectangleAsFillRect) {
     SelectObject(c.dc(), old);
 }
 
+// The same calls recorded in a metafile (with the window and mapping mode) and played into a DC
+// holding the viewport cover the same pixels as drawing directly.
+TEST_P(RectGeometry, RecordedRectanglesReplayToTheSamePixels) {
+    const Space& s = Case().space;
+    const RECT& l = Case().logical;
+    for (int call = 0; call < 3; ++call) {
+        HDC m = CreateMetaFileA(nullptr);
+        SetMapMode(m, s.mode);
+        if (s.wExt.cx != 0) SetWindowExtEx(m, s.wExt.cx, s.wExt.cy, nullptr);
+        SetWindowOrgEx(m, s.wOrg.x, s.wOrg.y, nullptr);
+        HBRUSH black = CreateSolidBrush(0);
+        HGDIOBJ oldBrush = SelectObject(m, black);
+        HGDIOBJ oldPen = SelectObject(m, GetStockObject(NULL_PEN));
+        if (call == 0) FillRect(m, &l, black);
+        if (call == 1) Rectangle(m, l.left, l.top, l.right, l.bottom);
+        if (call == 2) PatBlt(m, l.left, l.top, l.right - l.left, l.bottom - l.top, PATCOPY);
+        SelectObject(m, oldBrush);
+        SelectObject(m, oldPen);
+        DeleteObject(black);
+        HMETAFILE mf = CloseMetaFile(m);
+        Canvas c(kW, kH, Colour());
+        Apply(c.dc(), s);
+        ASSERT_TRUE(PlayMetaFile(c.dc(), mf));
+        RECT d = Case().device;
+        if (call == 1) --d.right, --d.bottom;
+        EXPECT_EQ(c.Rows(), Picture(d)) << Case().why << ", call " << call;
+        DeleteMetaFile(mf);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MappingModes, RectGeometry, ::testing::Combine(::testing::ValuesIn(kRects), ::testing::Bool()));
 
 class RasterTest : public PlatformTest {};
