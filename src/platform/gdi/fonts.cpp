@@ -136,6 +136,7 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     out.ascent = size.ascent;
     out.descent = size.descent;
 
+    const bool onPixels = ctm == nullptr && d->type != DcKind::Meta;
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
     if (ctm == nullptr) ctm = &identity;
@@ -199,6 +200,12 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
         drop = out.ascent;
     out.originX = px + shift * out.dirX + drop * out.downX;
     out.originY = py + shift * out.dirY + drop * out.downY;
+    if (onPixels) {
+        // On pixels the line starts on a whole pixel, as GDI's does, so that a string looks the
+        // same whatever alignment put it there.
+        out.originX = std::floor(out.originX + 0.5);
+        out.originY = std::floor(out.originY + 0.5);
+    }
     for (int i = 0; i < count; ++i) {
         out.glyphs[static_cast<size_t>(i)].x = out.originX + pos[static_cast<size_t>(i)] * out.dirX;
         out.glyphs[static_cast<size_t>(i)].y = out.originY + pos[static_cast<size_t>(i)] * out.dirY;
