@@ -246,6 +246,34 @@ TEST_F(MetafileTest, ReplayOfSaveAndRestoreAndObjectsDeletedWhileRecording) {
     DeleteMetaFile(mf);
 }
 
+TEST_F(MetafileTest, APicturesRestoresNeverReachTheCallersSaves) {
+    // Saves counted from the picture's own first one, a restore of more than it saved, a save left open.
+    HDC m = CreateMetaFileA(nullptr);
+    SaveDC(m);
+    SetMapMode(m, MM_ANISOTROPIC);
+    SaveDC(m);
+    SetMapMode(m, MM_TWIPS);
+    RestoreDC(m, 1);  // back to the state before the picture's first save
+    RestoreDC(m, -3);
+    SaveDC(m);
+    SetMapMode(m, MM_HIMETRIC);
+    HMETAFILE mf = CloseMetaFile(m);
+    Canvas c(10, 10);
+    SetMapMode(c.dc(), MM_LOMETRIC);
+    ASSERT_EQ(SaveDC(c.dc()), 1);
+    SetMapMode(c.dc(), MM_LOENGLISH);
+    ASSERT_EQ(SaveDC(c.dc()), 2);
+    SetMapMode(c.dc(), MM_ISOTROPIC);
+    ASSERT_TRUE(PlayMetaFile(c.dc(), mf));
+    EXPECT_EQ(GetMapMode(c.dc()), MM_HIMETRIC) << "the picture's last state stays";
+    EXPECT_EQ(SaveDC(c.dc()), 3) << "the save it left open is gone, the caller's two remain";
+    ASSERT_TRUE(RestoreDC(c.dc(), -2));
+    EXPECT_EQ(GetMapMode(c.dc()), MM_LOENGLISH);
+    ASSERT_TRUE(RestoreDC(c.dc(), -1));
+    EXPECT_EQ(GetMapMode(c.dc()), MM_LOMETRIC);
+    DeleteMetaFile(mf);
+}
+
 TEST_F(MetafileTest, DamagedRecordsAreSkippedWithoutReadingPastTheEnd) {
     HMETAFILE good = BarsPicture(4);
     std::vector<BYTE> b = BitsOf(good);

@@ -290,7 +290,7 @@ void EnhPlayer::Play(uint32_t type, const uint8_t* r, uint32_t size) {
             if (rel == 0 || index < 0 || index >= n) break;
             pic = picSaved[static_cast<size_t>(index)];
             picSaved.resize(static_cast<size_t>(index));
-            RestoreDC(dc, rel);
+            RestoreDC(dc, index - n);  // relative: a positive level counts the picture's saves only
             break;
         }
         case emr::kSetBkMode:
@@ -416,6 +416,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const META
     out.out.resize(emr::kHeaderBytes);  // the header is filled in at the end
     out.records = 1;
     // The picture's window (from its own records) lands on the frame, in reference pixels.
+    out.Simple(emr::kSetMapMode, {static_cast<int32_t>(pict->mm)});
     out.Simple(emr::kSetViewportOrgEx, {0, 0});
     out.Simple(emr::kSetViewportExtEx, {w > 0 ? w : 1, h > 0 ? h : 1});
     std::vector<bool> used;  // metafile object slots in use; EMF handle = slot + 1

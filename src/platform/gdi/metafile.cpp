@@ -216,10 +216,11 @@ void Player::Play(uint16_t function, const uint16_t* p, size_t n) {
         case meta::kSaveDc: SaveDC(dc); break;
         case meta::kRestoreDc:
             if (need(1)) {
+                // A positive level counts the picture's own saves, which began above the DC's.
                 const int saved = S(p, 0);
                 const int n = static_cast<int>(FindDc(dc)->saved.size());
-                const int index = saved < 0 ? n + saved : saved - 1;
-                if (index >= static_cast<int>(depth)) RestoreDC(dc, saved);
+                const int index = saved < 0 ? n + saved : static_cast<int>(depth) + saved - 1;
+                if (saved != 0 && index >= static_cast<int>(depth) && index < n) RestoreDC(dc, index - n);
             }
             break;
         case meta::kSetBkMode:
