@@ -21,8 +21,8 @@ void Free(UINT format, HANDLE data) {
         case CF_BITMAP: DeleteObject(data); break;
         case CF_METAFILEPICT: {
             // The picture block names a metafile that belongs to the clipboard as well.
-            if (auto* pict = static_cast<METAFILEPICT*>(GlobalLock(data))) {
-                DeleteMetaFile(pict->hMF);
+            if (GlobalSize(data) >= sizeof(METAFILEPICT)) {  // a smaller block names no metafile
+                DeleteMetaFile(static_cast<METAFILEPICT*>(GlobalLock(data))->hMF);
                 GlobalUnlock(data);
             }
             GlobalFree(data);
