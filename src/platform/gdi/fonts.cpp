@@ -213,3 +213,12 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
 }
 
 }  // namespace kvx::gdi
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under LeakSanitizer: fontconfig keeps allocations of its configuration parsing that it never frees
+// and no longer points to. They are made once per process, on the first font request; lives here
+// so that every program that can ask for a font links it.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
