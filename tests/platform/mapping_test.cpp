@@ -50,6 +50,13 @@ TEST_P(MappingTest, LogicalToDevice) {
     ASSERT_TRUE(LPtoDP(dc, &p, 1));
     EXPECT_EQ(p.x, c.device.x) << c.why;
     EXPECT_EQ(p.y, c.device.y) << c.why;
+    // And back: the logical point nearest to the device point.
+    POINT d = c.device;
+    ASSERT_TRUE(DPtoLP(dc, &d, 1));
+    POINT again = d;
+    LPtoDP(dc, &again, 1);
+    EXPECT_EQ(again.x, c.device.x) << c.why;
+    EXPECT_EQ(again.y, c.device.y) << c.why;
     DeleteDC(dc);
 }
 

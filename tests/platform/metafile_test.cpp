@@ -274,6 +274,24 @@ TEST_F(MetafileTest, APicturesRestoresNeverReachTheCallersSaves) {
     DeleteMetaFile(mf);
 }
 
+TEST_F(MetafileTest, AMetafilePlayedIntoARecordingPlaysBackTheSame) {
+    HMETAFILE inner = BarsPicture(11, true);
+    HDC m = CreateMetaFileA(nullptr);
+    ASSERT_TRUE(PlayMetaFile(m, inner));
+    HMETAFILE outer = CloseMetaFile(m);
+    Canvas a(100, 60), b(100, 60);
+    for (Canvas* c : {&a, &b}) {
+        SetMapMode(c->dc(), MM_ANISOTROPIC);
+        SetViewportExtEx(c->dc(), 100, 60, nullptr);
+    }
+    ASSERT_TRUE(PlayMetaFile(a.dc(), inner));
+    ASSERT_TRUE(PlayMetaFile(b.dc(), outer));
+    EXPECT_EQ(b.Rows(), a.Rows());
+    EXPECT_GT(a.CountDark(), 500);
+    DeleteMetaFile(inner);
+    DeleteMetaFile(outer);
+}
+
 TEST_F(MetafileTest, DamagedRecordsAreSkippedWithoutReadingPastTheEnd) {
     HMETAFILE good = BarsPicture(4);
     std::vector<BYTE> b = BitsOf(good);

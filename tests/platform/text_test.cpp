@@ -227,6 +227,35 @@ TEST_F(TextTest, PositiveHeightIsTheCellNegativeTheCharacterHeight) {
     DeleteObject(f);
 }
 
+TEST_F(TextTest, ExtentsAreTheAdvancesInLogicalUnits) {
+    // "H" advances 1479/2048 em: 28.9 pixels at a 40-pixel em, so three make 87.
+    Canvas c(10, 10);
+    const LOGFONTA lf = Arial(-40);
+    HFONT f = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), f);
+    SIZE s{};
+    ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "HHH", 3, &s));
+    EXPECT_NEAR(s.cx, 3 * 1479.0 / 2048 * 40, 1);
+    EXPECT_EQ(s.cy, static_cast<LONG>(std::lround(kCellPerEm * 40)));
+    // Through a doubling mapping the font is twice as big on the device, the same in logical units.
+    SetMapMode(c.dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(c.dc(), 2, 2, nullptr);
+    SIZE t{};
+    ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "HHH", 3, &t));
+    EXPECT_NEAR(t.cx, s.cx, 1);
+    EXPECT_NEAR(t.cy, s.cy, 1);
+    // A metafile DC measures in its logical units too.
+    HDC m = CreateMetaFileA(nullptr);
+    HGDIOBJ mOld = SelectObject(m, f);
+    SIZE u{};
+    ASSERT_TRUE(GetTextExtentPoint32A(m, "HHH", 3, &u));
+    EXPECT_NEAR(u.cx, s.cx, 1);
+    SelectObject(m, mOld);
+    DeleteMetaFile(CloseMetaFile(m));
+    SelectObject(c.dc(), old);
+    DeleteObject(f);
+}
+
 TEST_F(TextTest, FontHeightIsInLogicalUnits) {
     // A tenth of a pixel per unit: a 400-unit character height is 40 pixels.
     Canvas c(300, 120);
