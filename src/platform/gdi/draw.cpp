@@ -78,6 +78,10 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     int w = pen->width;
     if (w > 1) w = static_cast<int>(RoundDiv(int64_t{w} * std::abs(d->st.map.vExt.cx), std::abs(d->st.map.wExt.cx)));
     if (w < 1) w = 1;
+    if (brush->style != BS_NULL && brush->colour == pen->colour) {
+        FillOn(d, r, brush->colour);  // outline and interior in one colour: a recorded FillRect
+        return TRUE;
+    }
     if (brush->style != BS_NULL) FillOn(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush->colour);
     const int wx = std::min(w, (r.right - r.left + 1) / 2), wy = std::min(w, (r.bottom - r.top + 1) / 2);
     FillOn(d, RECT{r.left, r.top, r.right, r.top + wy}, pen->colour);
