@@ -1,6 +1,10 @@
-// The clipboard, global memory, upper-casing in Windows-1252, the local time and the module handle.
+// The clipboard, global memory, upper-casing in Windows-1252, the local time, the module handle, files.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform_fixture.h"
 
@@ -224,6 +228,71 @@ TEST_F(KernelTest, ModuleHandleNamesThisLibrary) {
     EXPECT_EQ(GetModuleHandleA("KORVEXA.DLL"), self);
     EXPECT_EQ(GetModuleHandleA(nullptr), self);
     EXPECT_EQ(GetModuleHandleA("USER32"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+using namespace kvx::win;
+
+std::string ReadAll(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "<missing>";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+class FileTest : public kvxtest::PlatformTest {
+protected:
+    std::string path_ = "/tmp/kvx_platform_file_" + std::to_string(getpid());
+    void TearDown() override {
+        std::remove(path_.c_str());
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(FileTest, CreateTruncatesAndWritesEveryByteInOrder) {
+    HFILE f = _lcreat(path_.c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    EXPECT_EQ(_lwrite(f, big.data(), 32767), 32767u);
+    EXPECT_EQ(_lwrite(f, big.data() + 32767, static_cast<UINT>(big.size() - 32767)), big.size() - 32767);
+    EXPECT_EQ(_lwrite(f, "", 0), 0u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadAll(path_), big);
+    // Created again: the old content is gone.
+    OFSTRUCT of{};
+    f = OpenFile(path_.c_str(), &of, OF_CREATE | OF_READWRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, path_.c_str());
+    EXPECT_EQ(of.cBytes, sizeof of);
+    EXPECT_EQ(_lwrite(f, "GIF87a", 6), 6u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadAll(path_), "GIF87a");
+    EXPECT_EQ(OpenFile(path_.c_str(), &of, OF_EXIST), 0) << "it exists";
+}
+
+TEST_F(FileTest, FailuresAreReported) {
+    OFSTRUCT of{};
+    EXPECT_EQ(_lcreat("/nonexistent-dir/x.bmp", 0), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("/nonexistent-dir/x.bmp", &of, OF_CREATE | OF_READWRITE), HFILE_ERROR);
+    EXPECT_NE(of.nErrCode, 0) << "the reason is kept";
+    EXPECT_EQ(OpenFile(path_.c_str(), &of, OF_EXIST), HFILE_ERROR) << "not there yet";
+    EXPECT_EQ(_lcreat(nullptr, 0), HFILE_ERROR);
+    EXPECT_EQ(_lwrite(HFILE_ERROR, "a", 1), static_cast<UINT>(HFILE_ERROR));
+    HFILE f = _lcreat(path_.c_str(), 0);
+    ASSERT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lwrite(f, "a", 1), static_cast<UINT>(HFILE_ERROR)) << "closed";
+    EXPECT_EQ(_lclose(f), HFILE_ERROR) << "closed twice";
+    HFILE ro = OpenFile(path_.c_str(), &of, OF_READ);
+    ASSERT_NE(ro, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(ro, "a", 1), static_cast<UINT>(HFILE_ERROR)) << "opened for reading only";
+    _lclose(ro);
 }
 
 }  // namespace
