@@ -199,6 +199,34 @@ TEST_F(ObjectsTest, PensAndBrushesReportTheirStyleAndColour) {
     DeleteObject(brush);
 }
 
+TEST_F(ObjectsTest, BitmapDimensionPaletteAndObjectTypes) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 4, 4);
+    SIZE old{-1, -1};
+    EXPECT_TRUE(SetBitmapDimensionEx(bmp, 3900, 2700, &old));
+    EXPECT_EQ(old.cx, 0) << "none set before";
+    SIZE now{};
+    EXPECT_TRUE(GetBitmapDimensionEx(bmp, &now));
+    EXPECT_EQ(now.cx, 3900);
+    EXPECT_EQ(now.cy, 2700);
+    EXPECT_FALSE(SetBitmapDimensionEx(nullptr, 1, 1, nullptr));
+    HPALETTE pal = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(SelectPalette(dc, pal, FALSE), pal) << "the default palette was selected already";
+    EXPECT_NE(RealizePalette(dc), GDI_ERROR);
+    EXPECT_EQ(RealizePalette(nullptr), GDI_ERROR);
+    EXPECT_EQ(GetObjectType(pal), static_cast<DWORD>(OBJ_PAL));
+    HDC meta = CreateMetaFileA(nullptr);
+    EXPECT_EQ(GetObjectType(meta), static_cast<DWORD>(OBJ_METADC));
+    HMETAFILE mf = CloseMetaFile(meta);
+    EXPECT_EQ(GetObjectType(mf), static_cast<DWORD>(OBJ_METAFILE));
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetObjectType(bmp), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(CloseMetaFile(dc), nullptr) << "a memory DC is no recording";
+    DeleteMetaFile(mf);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
 TEST_F(ObjectsTest, DeviceCapsOfEveryKindOfDc) {
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(nullptr);

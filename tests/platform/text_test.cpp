@@ -413,6 +413,28 @@ TEST_F(TextTest, RecordedTextReplaysWhereItWasDrawn) {
     }
 }
 
+TEST_F(TextTest, BytesAreWindows1252Characters) {
+    // e acute and s caron are their base letters with a mark above; the euro sign is as tall as a C.
+    struct Row {
+        const char* text;
+        const char* base;
+        bool markAbove;
+    };
+    const Row rows[] = {{"\xe9", "e", true}, {"\x9a", "s", true}, {"\x80", "C", false}};
+    for (const Row& r : rows) {
+        Canvas a(80, 80), b(80, 80);
+        const Box marked = Draw(a, Arial(-50), TA_LEFT | TA_BASELINE, 10, 60, r.text);
+        const Box plain = Draw(b, Arial(-50), TA_LEFT | TA_BASELINE, 10, 60, r.base);
+        ASSERT_FALSE(marked.Empty()) << r.base;
+        EXPECT_NEAR(marked.bottom, plain.bottom, 1) << r.base;
+        if (r.markAbove)
+            EXPECT_LT(marked.top, plain.top - 5) << r.base;
+        else
+            EXPECT_NEAR(marked.top, plain.top, 2) << r.base;
+        EXPECT_NE(a.Rows(), b.Rows()) << r.base;
+    }
+}
+
 TEST_F(TextTest, BadTextCallsFail) {
     Canvas c(20, 20);
     EXPECT_FALSE(ExtTextOutA(nullptr, 0, 0, 0, nullptr, "a", 1, nullptr));
