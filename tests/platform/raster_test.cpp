@@ -304,6 +304,28 @@ TEST_F(RasterTest, HugeCoordinatesClipInsteadOfWrapping) {
     const RECT neg{INT_MIN, INT_MIN, 0, 0};
     FillRect(c.dc(), &neg, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(c.CountDark(), 0);
+    // The widest origin and extent: the products need more than 64 bits.
+    SetWindowOrgEx(c.dc(), INT_MIN, INT_MIN, nullptr);
+    SetViewportExtEx(c.dc(), INT_MAX, INT_MAX, nullptr);
+    const RECT far{INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX};
+    FillRect(c.dc(), &far, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.CountDark(), 0) << "far beyond the bitmap";
+    POINT p{INT_MAX, INT_MAX};
+    ASSERT_TRUE(LPtoDP(c.dc(), &p, 1));
+    EXPECT_EQ(p.x, 1 << 30) << "saturated";
+    // Isotropic fitting of the widest extents, and a wide pen, stay in range.
+    SetMapMode(c.dc(), MM_ISOTROPIC);
+    SetWindowExtEx(c.dc(), INT_MAX, 1, nullptr);
+    SetViewportExtEx(c.dc(), INT_MIN, INT_MAX, nullptr);
+    SIZE v{};
+    GetViewportExtEx(c.dc(), &v);
+    EXPECT_EQ(v.cx, INT_MIN);
+    EXPECT_EQ(v.cy, 1) << "the y scale shrinks to the x scale";
+    HPEN wide = CreatePen(PS_INSIDEFRAME, INT_MAX, 0);
+    HGDIOBJ old = SelectObject(c.dc(), wide);
+    EXPECT_TRUE(Rectangle(c.dc(), 0, 0, 1, 1));
+    SelectObject(c.dc(), old);
+    DeleteObject(wide);
 }
 
 TEST_F(RasterTest, DrawingAfterRestoreUsesTheRestoredMapping) {

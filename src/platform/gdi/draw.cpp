@@ -1,6 +1,7 @@
 // Rectangles: FillRect, Rectangle, PatBlt, and GetPixel.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
@@ -76,7 +77,10 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return TRUE;
     }
     int w = pen->width;
-    if (w > 1) w = static_cast<int>(RoundDiv(int64_t{w} * std::abs(d->st.map.vExt.cx), std::abs(d->st.map.wExt.cx)));
+    if (w > 1) {
+        const int64_t scaled = RoundDiv(__int128{w} * std::llabs(int64_t{d->st.map.vExt.cx}), std::llabs(int64_t{d->st.map.wExt.cx}));
+        w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 30));
+    }
     if (w < 1) w = 1;
     if (brush->style != BS_NULL && brush->colour == pen->colour) {
         FillOn(d, r, brush->colour);  // outline and interior in one colour: a recorded FillRect

@@ -1,27 +1,30 @@
 #include "platform/gdi/mapping.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace kvx::gdi {
 
-int64_t RoundDiv(int64_t num, int64_t den) {
-    if (den < 0) {
+int64_t RoundDiv(__int128 num, int64_t den) {
+    __int128 d = den;
+    if (d < 0) {
         num = -num;
-        den = -den;
+        d = -d;
     }
     // floor((2 num + den) / (2 den)) with floor division
-    const int64_t n = 2 * num + den, d = 2 * den;
-    int64_t q = n / d;
-    if ((n % d != 0) && (n < 0)) --q;
-    return q;
+    const __int128 n = 2 * num + d, twice = 2 * d;
+    __int128 q = n / twice;
+    if ((n % twice != 0) && (n < 0)) --q;
+    constexpr __int128 kMax = INT64_MAX, kMin = INT64_MIN;
+    return static_cast<int64_t>(q > kMax ? kMax : q < kMin ? kMin : q);
 }
 
 int ToLogicalX(const Mapping& m, int x) {
-    return ClampCoord(RoundDiv((int64_t{x} - m.vOrg.x) * m.wExt.cx, m.vExt.cx) + m.wOrg.x);
+    return ClampCoord(RoundDiv(__int128{int64_t{x} - m.vOrg.x} * m.wExt.cx, m.vExt.cx) + m.wOrg.x);
 }
 
 int ToLogicalY(const Mapping& m, int y) {
-    return ClampCoord(RoundDiv((int64_t{y} - m.vOrg.y) * m.wExt.cy, m.vExt.cy) + m.wOrg.y);
+    return ClampCoord(RoundDiv(__int128{int64_t{y} - m.vOrg.y} * m.wExt.cy, m.vExt.cy) + m.wOrg.y);
 }
 
 bool ApplyMapMode(Mapping& m, int mode, const Caps& caps) {
@@ -55,20 +58,19 @@ bool ApplyMapMode(Mapping& m, int mode, const Caps& caps) {
 void FixIsotropic(Mapping& m, const Caps& caps) {
     if (m.mode != MM_ISOTROPIC) return;
     // Inches per logical unit along each axis, compared as cross products to stay exact.
-    const int64_t ax = std::llabs(int64_t{m.vExt.cx}) * std::llabs(int64_t{m.wExt.cy}) * caps.dpiY;
-    const int64_t ay = std::llabs(int64_t{m.vExt.cy}) * std::llabs(int64_t{m.wExt.cx}) * caps.dpiX;
+    auto mag = [](LONG v) { return __int128{v < 0 ? -int64_t{v} : int64_t{v}}; };
+    const __int128 ax = mag(m.vExt.cx) * mag(m.wExt.cy) * caps.dpiY;
+    const __int128 ay = mag(m.vExt.cy) * mag(m.wExt.cx) * caps.dpiX;
     if (ax == ay) return;
-    if (ax > ay) {
-        const int64_t v = RoundDiv(std::llabs(int64_t{m.vExt.cy}) * std::llabs(int64_t{m.wExt.cx}) * caps.dpiX,
-                                   std::llabs(int64_t{m.wExt.cy}) * caps.dpiY);
-        const int64_t w = v == 0 ? 1 : v;
-        m.vExt.cx = static_cast<LONG>(m.vExt.cx < 0 ? -w : w);
-    } else {
-        const int64_t v = RoundDiv(std::llabs(int64_t{m.vExt.cx}) * std::llabs(int64_t{m.wExt.cy}) * caps.dpiY,
-                                   std::llabs(int64_t{m.wExt.cx}) * caps.dpiX);
-        const int64_t w = v == 0 ? 1 : v;
-        m.vExt.cy = static_cast<LONG>(m.vExt.cy < 0 ? -w : w);
-    }
+    auto shrunk = [](__int128 num, __int128 den, LONG sign) {
+        int64_t v = RoundDiv(num, static_cast<int64_t>(den));
+        v = v < 1 ? 1 : v > INT32_MAX ? INT32_MAX : v;
+        return static_cast<LONG>(sign < 0 ? -v : v);
+    };
+    if (ax > ay)
+        m.vExt.cx = shrunk(ay, mag(m.wExt.cy) * caps.dpiY, m.vExt.cx);
+    else
+        m.vExt.cy = shrunk(ax, mag(m.wExt.cx) * caps.dpiX, m.vExt.cy);
 }
 
 }  // namespace kvx::gdi

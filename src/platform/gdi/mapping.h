@@ -23,7 +23,8 @@ struct Mapping {
 };
 
 // num / den rounded to the nearest integer, halves towards plus infinity (GDI's fixed-point rounding).
-int64_t RoundDiv(int64_t num, int64_t den);
+// Wide enough for any 32-bit coordinate times any 32-bit extent; the result saturates at 64 bits.
+int64_t RoundDiv(__int128 num, int64_t den);
 
 // Device coordinates are held within +-2^30, so that far-off points clip instead of wrapping.
 inline int ClampCoord(int64_t v) {
@@ -33,10 +34,10 @@ inline int ClampCoord(int64_t v) {
 
 // Dx = (Lx - WOx) * VEx / WEx + VOx, rounded; likewise for y.
 inline int ToDeviceX(const Mapping& m, int x) {
-    return ClampCoord(RoundDiv((int64_t{x} - m.wOrg.x) * m.vExt.cx, m.wExt.cx) + m.vOrg.x);
+    return ClampCoord(RoundDiv(__int128{int64_t{x} - m.wOrg.x} * m.vExt.cx, m.wExt.cx) + m.vOrg.x);
 }
 inline int ToDeviceY(const Mapping& m, int y) {
-    return ClampCoord(RoundDiv((int64_t{y} - m.wOrg.y) * m.vExt.cy, m.wExt.cy) + m.vOrg.y);
+    return ClampCoord(RoundDiv(__int128{int64_t{y} - m.wOrg.y} * m.vExt.cy, m.wExt.cy) + m.vOrg.y);
 }
 int ToLogicalX(const Mapping& m, int x);  // clamped like device coordinates
 int ToLogicalY(const Mapping& m, int y);
