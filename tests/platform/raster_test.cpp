@@ -312,7 +312,7 @@ TEST_F(RasterTest, HugeCoordinatesClipInsteadOfWrapping) {
     EXPECT_EQ(c.CountDark(), 0) << "far beyond the bitmap";
     POINT p{INT_MAX, INT_MAX};
     ASSERT_TRUE(LPtoDP(c.dc(), &p, 1));
-    EXPECT_EQ(p.x, 1 << 30) << "saturated";
+    EXPECT_EQ(p.x, 1 << 29) << "saturated";
     // Isotropic fitting of the widest extents, and a wide pen, stay in range.
     SetMapMode(c.dc(), MM_ISOTROPIC);
     SetWindowExtEx(c.dc(), INT_MAX, 1, nullptr);

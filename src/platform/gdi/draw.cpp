@@ -79,7 +79,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     int w = pen->width;
     if (w > 1) {
         const int64_t scaled = RoundDiv(__int128{w} * std::llabs(int64_t{d->st.map.vExt.cx}), std::llabs(int64_t{d->st.map.wExt.cx}));
-        w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 30));
+        w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 29));
     }
     if (w < 1) w = 1;
     if (brush->style != BS_NULL && brush->colour == pen->colour) {

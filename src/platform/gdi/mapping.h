@@ -26,9 +26,10 @@ struct Mapping {
 // Wide enough for any 32-bit coordinate times any 32-bit extent; the result saturates at 64 bits.
 int64_t RoundDiv(__int128 num, int64_t den);
 
-// Device coordinates are held within +-2^30, so that far-off points clip instead of wrapping.
+// Device coordinates are held within +-2^29, so that far-off points clip instead of wrapping and
+// sums and differences of two of them stay within an int.
 inline int ClampCoord(int64_t v) {
-    constexpr int64_t kLimit = int64_t{1} << 30;
+    constexpr int64_t kLimit = int64_t{1} << 29;
     return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
 }
 
