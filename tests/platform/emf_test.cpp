@@ -52,6 +52,9 @@ HMETAFILE Picture(bool turned, bool withMapMode = true) {
     SetBkMode(m, TRANSPARENT);
     SetTextAlign(m, TA_LEFT | TA_BASELINE);
     ExtTextOutA(m, turned ? 900 : 500, turned ? 420 : 500, 0, nullptr, "Ab1", 3, nullptr);
+    const int dx[3] = {130, 150, 110};  // an advance array travels too
+    const RECT clip{600, 510, 990, 590};
+    ExtTextOutA(m, turned ? 400 : 600, turned ? 20 : 580, ETO_CLIPPED, &clip, "xyz", 3, dx);
     SelectObject(m, oldFont);
     SelectObject(m, oldPen);
     SelectObject(m, oldBrush);

@@ -348,6 +348,25 @@ TEST_F(RasterTest, DrawingAfterRestoreUsesTheRestoredMapping) {
     EXPECT_EQ(c.Rows(), Picture({2, 2, 6, 4})) << "doubled, no shift";
 }
 
+TEST_F(RasterTest, TheScreenIsAColourSurface) {
+    HDC screen = GetDC(nullptr);
+    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+    const RECT r{1900, 1070, 1925, 1085};
+    FillRect(screen, &r, b);
+    EXPECT_EQ(GetPixel(screen, 1919, 1079), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(screen, 1920, 1079), CLR_INVALID) << "outside the screen";
+    HDC other = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(other, 1919, 1079), RGB(1, 2, 3)) << "every screen DC shows the same pixels";
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 2, 2);
+    BITMAP bm{};
+    GetObjectA(bmp, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(bmp);
+    DeleteObject(b);
+    ReleaseDC(nullptr, other);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(RasterTest, BadArgumentsFailWithoutDrawing) {
     Canvas c(8, 8);
     const RECT r{0, 0, 8, 8};
