@@ -196,3 +196,34 @@ TEST(EanBarLength, DigitBarsShortenedAddOnBarsLowered) {
 
 }  // namespace
 }  // namespace kvx
+
+namespace kvx {
+namespace {
+
+TEST(PublicationLine, SymbolMovesAwayAndLineCentresOnIt) {
+    const RECT outer{50, 50, 4950, 1950};
+    struct Case {
+        int orientation;
+        RECT moved;
+        int x, y;
+    } cases[] = {
+        {0, {50, 130, 4950, 1950}, 2500, 50},    // 8/10 of a 100-unit font: top 80 lower
+        {-1, {50, 130, 4950, 1950}, 2500, 50},   // turned by the window mapping
+        {1, {50, 50, 4870, 1950}, 4950, 1000},   // the symbol's top faces right
+        {2, {130, 50, 4950, 1950}, 50, 1000},    // ... and left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const RECT moved = MakeRoomForPublicationLine(outer, -100, c.orientation);
+        EXPECT_TRUE(moved == c.moved);
+        const PublicationLinePlace at = PlacePublicationLine(moved, outer, c.orientation);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
+    // With an add-on the line centres on the main symbol.
+    const PublicationLinePlace main = PlacePublicationLine({50, 130, 3950, 1950}, outer, 0);
+    EXPECT_EQ(main.x, 2000);
+}
+
+}  // namespace
+}  // namespace kvx

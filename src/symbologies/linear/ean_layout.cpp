@@ -1,5 +1,7 @@
 #include "symbologies/linear/ean_layout.h"
 
+#include <cstdlib>
+
 namespace kvx {
 namespace {
 
@@ -191,6 +193,31 @@ std::vector<EanTextItem> LayoutEanText(const EanTextFrame& f, std::string_view t
         items.push_back(vertical ? PlaceVertical(s, f, zone) : PlaceHorizontal(s, f, zone));
     }
     return items;
+}
+
+RECT MakeRoomForPublicationLine(const RECT& symbol, int fontHeight, int orientation) {
+    const int room = 8 * std::abs(fontHeight) / 10;
+    RECT r = symbol;
+    if (orientation == 1)
+        r.right -= room;  // the symbol's top side faces right
+    else if (orientation == 2)
+        r.left += room;
+    else
+        r.top += room;
+    return r;
+}
+
+PublicationLinePlace PlacePublicationLine(const RECT& symbol, const RECT& outer, int orientation) {
+    const int halfAcross = (symbol.right - symbol.left) / 2;
+    const int halfDown = (symbol.bottom - symbol.top) / 2;
+    switch (orientation) {
+        case 1:
+            return {outer.right, symbol.top + halfDown};  // glyph tops face the right edge
+        case 2:
+            return {outer.left, symbol.top + halfDown};
+        default:
+            return {symbol.left + halfAcross, outer.top};
+    }
 }
 
 }  // namespace kvx

@@ -51,4 +51,15 @@ RECT EanTextZone(const RECT& symbol, int textHeight, int orientation);
 // digits (mode 2), already limited to bytes below 0x7F.
 std::vector<EanTextItem> LayoutEanText(const EanTextFrame& frame, std::string_view text);
 
+// The publication number line above the symbol: the symbol rectangle moved inwards on the
+// line's side (the top, or the right for orientation 1, the left for 2) by 8/10 of the font
+// height, and the line's anchor (TA_CENTER | TA_TOP) on the outer edge of the freed band,
+// centred on `symbol`; `outer` is the rectangle before the move.
+RECT MakeRoomForPublicationLine(const RECT& symbol, int fontHeight, int orientation);
+struct PublicationLinePlace {
+    int x;
+    int y;
+};
+PublicationLinePlace PlacePublicationLine(const RECT& symbol, const RECT& outer, int orientation);
+
 }  // namespace kvx
