@@ -87,12 +87,15 @@ void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errco
         errcode = KVX_ERR_CHAR;
         return;
     }
+    char pattern[16];
+    size_t n = 0;
     for (int e = 0; e < 4; ++e) {
-        const char w = widths[static_cast<size_t>(parity == 1 ? 3 - e : e)];
+        const int w = widths[static_cast<size_t>(parity == 1 ? 3 - e : e)] - '0';
         // Sets A and B start with a space, set C with a bar.
         const bool bar = (parity == 2) ? (e % 2 == 0) : (e % 2 == 1);
-        modules.append(static_cast<size_t>(w - '0'), bar ? '1' : '0');
+        for (int i = 0; i < w && n < sizeof pattern; ++i) pattern[n++] = bar ? '1' : '0';
     }
+    modules.append(pattern, n);
 }
 
 void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode) {
@@ -144,6 +147,7 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
         return s.errcode == 0;
     };
     std::string symbol;
+    symbol.reserve(128);
     int32_t err = 0;
     switch (layout) {
         case EanLayout::kEan13:
@@ -178,6 +182,7 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
         case EanLayout::kNone:
             return fail(KVX_ERR_CODE);
     }
+    s.modules.reserve(2 * kQuiet.size() + symbol.size() + (addonDigits ? 9 + 47 : 0));
     s.modules.assign(kQuiet);
     s.modules += symbol;
     if (addonDigits == 0) {
