@@ -28,6 +28,9 @@ void PrepareBookNumber(BranchContext& b) {
         b.callerRect.right = b.callerRect.left + static_cast<int32_t>(w * r.widenTo39ths / 39);
     }
     b.data = r.data;
+    // The EAN-13 form: with an add-on the check digit is computed like that of codes 2 and 3.
+    b.symbology.addonDigits = r.addonDigits;
+    if (r.addonDigits != 0) b.symbology.checkFlag = 1;
     b.state.requestedCode = p->code;
     b.state.workingCode = r.workingCode;
     b.state.bookNumberMode = true;
