@@ -194,6 +194,22 @@ TEST(EanDrawnText, VerticalUpcEShowsNumberSystemAndCheckDigit) {
     EXPECT_EQ(horizontal.texts[0].text, "425261");
 }
 
+TEST(EanDrawnText, OrientationOneReadsDownwardsWithTheAddOnDigitsBesideTheAddOnBarTops) {
+    // Orientation 1 in 10000 x 3420: a window 5000 x 1710, 10 units per module along y from the
+    // top; the text zone is x 0 to 200 at the left, the bars' top ends face the right edge. The
+    // rotated glyphs hang from their reference point towards smaller x, so the digits are
+    // anchored on the zone's right edge and the add-on digits on the region's right edge.
+    BarParams p = Block(3, "59012341234586104", 1, 1);
+    const Recording r = Record(p, RECT{0, 0, 10000, 3420});
+    EXPECT_EQ(p.errcode, 0);
+    ExpectTexts(r.texts, {
+                             {"5", 200, 85, kRight, {0, 0, 200, 85}},
+                             {"901234", 200, 345, kCentre, {0, 135, 200, 555}},
+                             {"123457", 200, 805, kCentre, {0, 595, 200, 1015}},
+                             {"86104", 5000, 1610, kRight, {4800, 1060, 5000, 1620}},
+                         });
+}
+
 TEST(EanDrawnText, NoTextWithShtextClearButTheTextField) {
     BarParams p = Block(0, "590123412345");
     p.shtext = 0;
