@@ -40,6 +40,7 @@ struct TextRecord {
     int x, y;
     unsigned align;
     RECT clip;  // all 0 without ETO_CLIPPED
+    std::vector<int> advances;
 };
 
 struct BarRecord {
@@ -85,6 +86,9 @@ Recording Parse(HMETAFILE mf) {
             }
             t.text.assign(reinterpret_cast<const char*>(&b[s]), static_cast<size_t>(count));
             t.align = align;
+            const size_t end = at + static_cast<size_t>(words) * 2;
+            for (size_t d = s + ((static_cast<size_t>(count) + 1) & ~size_t{1}); d + 2 <= end; d += 2)
+                t.advances.push_back(Word(b, d));
             r.texts.push_back(t);
         }
         at += static_cast<size_t>(words) * 2;
@@ -265,6 +269,24 @@ TEST(EanDrawnBars, UpcAOuterDigitBarsReachIntoTheText) {
     }
 }
 
+TEST(EanDrawnBars, BearerOnlyWithoutAddOn) {
+    auto fullWidth = [](const Recording& r) {
+        int n = 0;
+        for (const BarRecord& b : r.bars) n += (b.right - b.left) > 500;
+        return n;
+    };
+    BarParams plain = Block(0, "590123412345");
+    plain.bsize = 100;
+    const Recording withBearer = Record(plain, kEan13Zone);
+    ASSERT_EQ(plain.errcode, 0);
+    EXPECT_EQ(fullWidth(withBearer), 1) << "the bearer away from the text";
+    BarParams addOn = Block(2, "59012341234512");
+    addOn.bsize = 100;
+    const Recording noBearer = Record(addOn, kEan13Plus5Zone);
+    ASSERT_EQ(addOn.errcode, 0);
+    EXPECT_EQ(fullWidth(noBearer), 0);
+}
+
 // ---- publication numbers ------------------------------------------------------------------
 
 TEST(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
@@ -287,6 +309,20 @@ TEST(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     // Half the line (72 units, 144 in the caller's 0.01 mm) is added on top of the rectangle.
     EXPECT_EQ(reported.top, -144);
     EXPECT_EQ(p.height, 10144);
+}
+
+TEST(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
+    BarParams p = Block(49, "M-2306-7118-7", 0);
+    p.cspace = 50;
+    const Recording r = Record(p, kEan13Zone);
+    ASSERT_EQ(p.errcode, 0);
+    ASSERT_FALSE(r.texts.empty());
+    const TextRecord& line = r.texts.back();
+    EXPECT_EQ(line.text, "ISMN M-2306-7118-7");
+    // 1150 x 50 / (18 x 100) per character.
+    ASSERT_EQ(line.advances.size(), line.text.size());
+    for (int a : line.advances) EXPECT_EQ(a, 31);
+    for (size_t i = 0; i + 1 < r.texts.size(); ++i) EXPECT_TRUE(r.texts[i].advances.empty()) << "digits are not spread";
 }
 
 TEST(EanDrawnPublication, NoLineWithoutTextButTheSymbolStillMovesDown) {
