@@ -141,17 +141,30 @@ std::vector<GifCase> Cases() {
             return int(colour);
         };
     };
-    // Bars and gaps of 1 to 6 pixels, each row a different stretch of them.
-    auto narrowBars = [](uint32_t seed) {
+    // Bars and gaps of 1 to 6 pixels; row y starts rowStep x y pixels into them.
+    auto narrowBars = [](uint32_t seed, uint32_t rowStep) {
         auto colours = std::make_shared<std::vector<uint8_t>>();
         std::mt19937 rng(seed);
         for (uint8_t c = 0; colours->size() < 70000; c ^= 1) colours->insert(colours->end(), 1 + rng() % 6, c);
-        return [colours](uint32_t x, uint32_t y) { return int((*colours)[x + 1013 * y]); };
+        return [colours, rowStep](uint32_t x, uint32_t y) { return int((*colours)[x + rowStep * y]); };
+    };
+    // One row of bars of 1 to 40 pixels (306 wide), shifted by 7 pixels from row to row.
+    auto shiftedRows = [] {
+        auto row = std::make_shared<std::vector<uint8_t>>();
+        std::mt19937 rng(808);
+        rng.discard(3);
+        for (uint8_t c = 0; row->size() < 306; c ^= 1) row->insert(row->end(), 1 + rng() % 40, c);
+        return [row](uint32_t x, uint32_t y) { return int((*row)[(x + 7 * y) % 306]); };
     };
     return {
         {"one pixel", 1, 1, [](uint32_t, uint32_t) { return 0; }, 0},
         {"all background", 2000, 300, [](uint32_t, uint32_t) { return 1; }, 0},
-        {"wide alternating bars", 5000, 8, narrowBars(3), 1},
+        {"wide alternating bars", 5000, 8, narrowBars(3, 1013), 1},
+        // The store fills when the code after the pending pixel would already be one bit wider:
+        // the clear code has to be written at that width.
+        {"store full as the codes widen", 306, 190, shiftedRows(), 1},
+        // The table is cleared on the very last pixel, which has then been written already.
+        {"clear on the last pixel", 1973, 19, narrowBars(3, 1973), 1},
         {"wide barcode", 6000, 12, bars(7), 1},
         {"barcode-like", 832, 354, bars(11), 1},
         {"odd width", 37, 5, [](uint32_t x, uint32_t y) { return int((x + y) % 3 == 0); }, 0},
