@@ -28,9 +28,11 @@ ScratchDir::~ScratchDir() {
     RunCommand("chmod -R u+rwx '" + path_ + "' && rm -rf '" + path_ + "'");
 }
 
-std::vector<std::string> ScratchDir::entries() const {
+std::vector<std::string> ScratchDir::entries() const { return ListDir(path_); }
+
+std::vector<std::string> ListDir(const std::string& path) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
+    if (DIR* d = opendir(path.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
             if (name != "." && name != "..") names.push_back(name);

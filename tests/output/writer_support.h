@@ -29,6 +29,8 @@ private:
     std::string path_;
 };
 
+// Names of everything in a directory, sorted.
+std::vector<std::string> ListDir(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
