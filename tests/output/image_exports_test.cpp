@@ -196,7 +196,35 @@ const FileRow kFiles[] = {
     {"label.pcx", -1, "PCX"}, {"label.eps", -1, "EPS"}, {"LABEL.WMF", -1, "WMF"},
 };
 
+// A one-bit PCX read by its header, run-length rows and palette into a PGM. ImageMagick's own
+// PCX reader shows one-bit images with bit 1 black whatever the palette says, so the reader
+// sees the file through this decoder instead.
+bool PcxToPgm(const std::string& pcx, const std::string& pgm) {
+    const std::vector<uint8_t> b = ReadFile(pcx);
+    if (b.size() < 128 || b[0] != 10 || b[3] != 1 || b[65] != 1) return false;
+    const int width = Le16(&b[8]) + 1, height = Le16(&b[10]) + 1, bytesPerLine = Le16(&b[66]);
+    const uint8_t grey[2] = {b[16], b[19]};  // red of each palette colour
+    std::vector<uint8_t> rows;
+    for (size_t at = 128; at < b.size();) {
+        const uint8_t v = b[at++];
+        if ((v & 0xC0) == 0xC0) {
+            if (at == b.size()) return false;
+            rows.insert(rows.end(), v & 0x3F, b[at++]);
+        } else {
+            rows.push_back(v);
+        }
+    }
+    if (rows.size() != static_cast<size_t>(bytesPerLine) * height) return false;
+    std::ofstream out(pgm, std::ios::binary);
+    out << "P5\n" << width << " " << height << "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.put(static_cast<char>(grey[(rows[static_cast<size_t>(y) * bytesPerLine + x / 8] >> (7 - x % 8)) & 1]));
+    return static_cast<bool>(out);
+}
+
 TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
+    for (const char* tool : {"identify", "zbarimg", "gs", "wmf2gd", "pngcheck"}) ASSERT_TRUE(HaveTool(tool)) << tool;
     for (const FileRow& row : kFiles) {
         SCOPED_TRACE(row.name);
         const std::string path = Path(row.name);
@@ -206,27 +234,24 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_GT(st.st_size, 100);
-        if (HaveTool("identify") && std::strcmp(row.identify, "WMF") != 0 && std::strcmp(row.identify, "EPS") != 0) {
+        // ImageMagick here has no WMF reader and may not run Ghostscript: those two go to their own tools.
+        if (std::strcmp(row.identify, "WMF") != 0 && std::strcmp(row.identify, "EPS") != 0) {
             const std::string out = Shell("identify '" + path + "'");
             EXPECT_NE(out.find(row.identify), std::string::npos) << out;
         }
     }
-    if (HaveTool("zbarimg")) {
-        // Every file, rendered by its standard tool where the reader cannot open it, decodes to the data.
-        const std::string eps = Path("label.eps"), wmf = Path("LABEL.WMF");
-        if (HaveTool("gs"))
-            Shell("gs -q -dBATCH -dNOPAUSE -dSAFER -r600 -sDEVICE=pnggray -sOutputFile='" + eps + ".png' '" + eps + "'");
-        if (HaveTool("wmf2gd")) Shell("wmf2gd -t png --maxwidth=1600 -o '" + wmf + ".png' '" + wmf + "'");
-        for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx", "label.eps.png", "LABEL.WMF.png"}) {
-            if (access(Path(name).c_str(), F_OK) != 0) continue;
-            const std::string out = Shell("(zbarimg -q --raw '" + Path(name) + "' 2>/dev/null)");
-            EXPECT_EQ(out, "CODE39\n") << name;
-        }
+    // Every file, rendered by its standard tool where the reader cannot open it, decodes to the data.
+    const std::string eps = Path("label.eps"), wmf = Path("LABEL.WMF");
+    Shell("gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -r600 -sDEVICE=pnggray -sOutputFile='" + eps + ".png' '" + eps + "'");
+    Shell("wmf2gd -t png --maxwidth=1600 --maxheight=1600 --maxpect -o '" + wmf + ".png' '" + wmf + "'");
+    ASSERT_TRUE(PcxToPgm(Path("label.pcx"), Path("label.pcx.pgm")));
+    for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx.pgm", "label.eps.png", "LABEL.WMF.png"}) {
+        EXPECT_EQ(access(Path(name).c_str(), F_OK), 0) << name;
+        const std::string out = Shell("(zbarimg -q --raw '" + Path(name) + "' 2>/dev/null)");
+        EXPECT_EQ(out, "CODE39\n") << name;
     }
-    if (HaveTool("pngcheck")) {
-        const std::string out = Shell("pngcheck '" + Path("label.png") + "'");
-        EXPECT_NE(out.find("OK"), std::string::npos) << out;
-    }
+    const std::string out = Shell("pngcheck '" + Path("label.png") + "'");
+    EXPECT_NE(out.find("OK"), std::string::npos) << out;
 }
 
 TEST_F(ImageExports, PngCarriesTheResolution) {
