@@ -223,35 +223,52 @@ bool PcxToPgm(const std::string& pcx, const std::string& pgm) {
     return static_cast<bool>(out);
 }
 
+// Symbols of each landed symbology, with what a reader gives back.
+struct SymbolRow {
+    int32_t code;
+    const char* data;
+    const char* decoded;
+    RECT rect;
+};
+
+const SymbolRow kSymbols[] = {
+    {8, "CODE39", "CODE39", {0, 0, 3500, 1500}},
+};
+
 TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
     for (const char* tool : {"identify", "zbarimg", "gs", "wmf2gd", "pngcheck"}) ASSERT_TRUE(HaveTool(tool)) << tool;
-    for (const FileRow& row : kFiles) {
-        SCOPED_TRACE(row.name);
-        const std::string path = Path(row.name);
-        RECT r = rect_;
-        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), row.result);
-        EXPECT_EQ(p_.errcode, 0);
-        struct stat st;
-        ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_GT(st.st_size, 100);
-        // ImageMagick here has no WMF reader and may not run Ghostscript: those two go to their own tools.
-        if (std::strcmp(row.identify, "WMF") != 0 && std::strcmp(row.identify, "EPS") != 0) {
-            const std::string out = Shell("identify '" + path + "'");
-            EXPECT_NE(out.find(row.identify), std::string::npos) << out;
+    for (const SymbolRow& symbol : kSymbols) {
+        SCOPED_TRACE(symbol.data);
+        p_.code = symbol.code;
+        std::strcpy(p_.data, symbol.data);
+        for (const FileRow& row : kFiles) {
+            SCOPED_TRACE(row.name);
+            const std::string path = Path(row.name);
+            RECT r = symbol.rect;
+            ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), row.result);
+            EXPECT_EQ(p_.errcode, 0);
+            struct stat st;
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_GT(st.st_size, 100);
+            // ImageMagick here has no WMF reader and may not run Ghostscript: those two go to their own tools.
+            if (std::strcmp(row.identify, "WMF") != 0 && std::strcmp(row.identify, "EPS") != 0) {
+                const std::string out = Shell("identify '" + path + "'");
+                EXPECT_NE(out.find(row.identify), std::string::npos) << out;
+            }
         }
+        // Every file, rendered by its standard tool where the reader cannot open it, decodes to the data.
+        const std::string eps = Path("label.eps"), wmf = Path("LABEL.WMF");
+        Shell("gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -r600 -sDEVICE=pnggray -sOutputFile='" + eps + ".png' '" + eps + "'");
+        Shell("wmf2gd -t png --maxwidth=2400 --maxheight=2400 --maxpect -o '" + wmf + ".png' '" + wmf + "'");
+        ASSERT_TRUE(PcxToPgm(Path("label.pcx"), Path("label.pcx.pgm")));
+        for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx.pgm", "label.eps.png", "LABEL.WMF.png"}) {
+            EXPECT_EQ(access(Path(name).c_str(), F_OK), 0) << name;
+            const std::string out = Shell("(zbarimg -q --raw '" + Path(name) + "' 2>/dev/null)");
+            EXPECT_EQ(out, std::string(symbol.decoded) + "\n") << name;
+        }
+        const std::string out = Shell("pngcheck '" + Path("label.png") + "'");
+        EXPECT_NE(out.find("OK"), std::string::npos) << out;
     }
-    // Every file, rendered by its standard tool where the reader cannot open it, decodes to the data.
-    const std::string eps = Path("label.eps"), wmf = Path("LABEL.WMF");
-    Shell("gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -r600 -sDEVICE=pnggray -sOutputFile='" + eps + ".png' '" + eps + "'");
-    Shell("wmf2gd -t png --maxwidth=1600 --maxheight=1600 --maxpect -o '" + wmf + ".png' '" + wmf + "'");
-    ASSERT_TRUE(PcxToPgm(Path("label.pcx"), Path("label.pcx.pgm")));
-    for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx.pgm", "label.eps.png", "LABEL.WMF.png"}) {
-        EXPECT_EQ(access(Path(name).c_str(), F_OK), 0) << name;
-        const std::string out = Shell("(zbarimg -q --raw '" + Path(name) + "' 2>/dev/null)");
-        EXPECT_EQ(out, "CODE39\n") << name;
-    }
-    const std::string out = Shell("pngcheck '" + Path("label.png") + "'");
-    EXPECT_NE(out.find("OK"), std::string::npos) << out;
 }
 
 TEST_F(ImageExports, PngCarriesTheResolution) {
