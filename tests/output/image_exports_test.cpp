@@ -317,4 +317,40 @@ TEST_F(ImageExports, SizedFilesHaveTheirPixelSize) {
     EXPECT_EQ(BarCodef2(nullptr, nullptr, &r, &font_, &size, &p_, wmf.c_str()), 0);
 }
 
+TEST_F(ImageExports, VectorEpsWrapsTheRecording) {
+    const struct {
+        int32_t shtext;
+        int32_t brdr;
+    } rows[] = {{1, 0}, {0, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shtext);
+        p_.shtext = row.shtext;
+        p_.brdr = row.brdr;
+        RECT r{0, 0, 4000, 1500};
+        const std::string path = Path("v.eps");
+        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), -1);
+        EXPECT_EQ(p_.brdr, row.brdr) << "the border is the caller's again";
+        const auto bytes = ReadFile(path);
+        const std::string eps(bytes.begin(), bytes.end());
+        EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0. 0. 113.38583 42.519684\r\n", 0), 0u);
+        EXPECT_NE(eps.find("\r\n0. 0. 113.38583 42.519684 RW\r\n"), std::string::npos);
+        EXPECT_EQ(eps.find("/SH {") != std::string::npos, row.shtext > 0);
+        ASSERT_GE(eps.size(), 7u);
+        EXPECT_EQ(eps.substr(eps.size() - 7), "%%EOF\r\n");
+        // One rectangle per bar of the element string: Code 39 "CODE39" has 6 + 2 characters of 5 bars.
+        size_t bars = 0;
+        for (size_t at = eps.find("rectfill"); at != std::string::npos; at = eps.find("rectfill", at + 1)) ++bars;
+        EXPECT_EQ(bars, 40u);
+    }
+}
+
+TEST_F(ImageExports, VectorEpsOfAFailedDrawingWritesNothing) {
+    std::strcpy(p_.data, "lower");
+    RECT r = rect_;
+    const std::string path = Path("bad.eps");
+    EXPECT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 0);
+    EXPECT_EQ(p_.errcode, 4) << "the engine's error stands";
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
 }  // namespace
