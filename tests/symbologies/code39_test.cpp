@@ -263,9 +263,10 @@ TEST_P(Code39Reading, DecodesToTheData) {
     BarCodem(nullptr, &rect, &font, &p, &mf, nullptr);
     ASSERT_NE(mf, nullptr) << "errcode " << p.errcode;
     ASSERT_EQ(p.errcode, 0);
-    // About 6 pixels per module along the symbol, whatever the rectangle became.
+    // About 6 pixels per module along the symbol, whatever the rectangle became, and the
+    // rectangle's proportions (the rotated text is scaled by one axis only).
     const int along = 6 * p.nmod;
-    const int across = 300;
+    const int across = static_cast<int>(int64_t{along} * (vertical ? p.width : p.height) / (vertical ? p.height : p.width));
     const kvxtest::GreyImage image =
         vertical ? kvxtest::PlayToGrey(mf, across, along, 30) : kvxtest::PlayToGrey(mf, along, across, 30);
     KvxDeleteMetaFile(mf);
