@@ -171,4 +171,9 @@ int32_t SymbologyByName(const char* name) {
     return -1;
 }
 
+const char* SymbologyName(int32_t code) {
+    if (code < 0 || code >= kSymbologyCount) return nullptr;
+    return kCatalogue[static_cast<size_t>(code)].name;
+}
+
 }  // namespace kvx

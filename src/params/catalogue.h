@@ -32,4 +32,7 @@ int32_t NominalHeight(int32_t code, const SymbologyDescriptor& d);
 // Catalogue code for a name (case-insensitive), -1 when no symbology has it.
 int32_t SymbologyByName(const char* name);
 
+// The full catalogue name of a code (names may be longer than the 15 characters BarInfo stores).
+const char* SymbologyName(int32_t code);
+
 }  // namespace kvx

@@ -1,6 +1,7 @@
 #include "params/errors.h"
 
 #include <array>
+#include <cstddef>
 
 namespace kvx {
 

@@ -1,0 +1,17 @@
+// Runs the korvexa command-line tool and captures what it prints.
+#pragma once
+
+#include <string>
+
+namespace kvxtest {
+
+struct CliResult {
+    int status;       // exit status
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the built CLI with the arguments (each quoted for the shell).
+CliResult RunCli(const std::string& cli, std::initializer_list<std::string> args);
+
+}  // namespace kvxtest
