@@ -302,6 +302,7 @@ int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* 
         } else if (c == kFnc1) {
             value = 102;
         } else if (c >= kStartA && c <= kStartC) {
+            errcode = KVX_ERR_EMBEDDED;  // a start character inside the symbol
             value = 103 + (c - kStartA);
             st.set = c - kStartA;
         } else {
@@ -320,6 +321,8 @@ int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* 
             case kCodeA: value = 101; if (st.set == kCode128SetB) st.set = kCode128SetA; break;
             case kFnc1: value = 102; break;
             case kStartA: case kStartB: case kStartC:
+                // A start character inside the symbol makes it unreadable.
+                errcode = KVX_ERR_EMBEDDED;
                 value = 103 + (c - kStartA);
                 st.set = c - kStartA;
                 break;
@@ -372,7 +375,10 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         if (values != nullptr) values->push_back(v);
         if (modules != nullptr) modules->append(Code128Pattern(v));
     };
-    if (modules != nullptr) modules->assign("0");
+    if (modules != nullptr) {
+        modules->clear();
+        modules->push_back('0');
+    }
     emit(start);
     int64_t sum = start;
     int64_t weight = 1;
@@ -409,6 +415,20 @@ std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& err
     std::string modules;
     Build(prepared, gs1, errcode, &modules, nullptr);
     return modules;
+}
+
+std::string Code128BranchData(int32_t code, std::string_view data) {
+    std::string s;
+    if (code == 62) s.push_back(static_cast<char>(Code128Slots().slots[8]));
+    if (code == 63) s.push_back(static_cast<char>(Code128Slots().slots[9]));
+    s.append(data);
+    return s;
+}
+
+std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, int32_t& errcode) {
+    std::string prepared = Code128BranchData(code, data);
+    PrepareCode128(prepared, 0, flags);
+    return BuildCode128Symbol(prepared, false, errcode);
 }
 
 }  // namespace kvx

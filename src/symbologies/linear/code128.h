@@ -52,6 +52,14 @@ std::vector<int> Code128Values(std::string_view prepared, bool gs1, int32_t& err
 // Module string: "0", start (and FNC1 for the GS1 form), symbol characters, check, stop, "0".
 std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& errcode);
 
+// The data the branch of code 9, 62 or 63 prepares: codes 62 and 63 put the character of
+// slot 8 (StartA) or slot 9 (StartB) before the host's data.
+std::string Code128BranchData(int32_t code, std::string_view data);
+
+// Module string of a Code 128 symbol (codes 9, 62, 63) for the host's data: branch data,
+// preparation, symbol. Errors go to errcode.
+std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, int32_t& errcode);
+
 // The 11-module pattern of symbol value v (0..105) from the Code 128 pattern table.
 std::string_view Code128Pattern(int v);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "korvexa.h"
+#include "symbologies/linear/code128.h"
 #include "symbologies/linear/code128_controls.h"
+#include "symbologies/linear/sici.h"
 
 namespace kvx {
 namespace {
@@ -69,6 +71,34 @@ int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out
     out.append(data);
     if (achk) out.push_back(Gs1CheckDigit(data));
     return 0;
+}
+
+std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
+                            int32_t& errcode) {
+    std::string prepared;
+    int32_t err = 0;
+    switch (code) {
+        case 44: {
+            text.assign(data);
+            if (achk) SiciCheckCharacter(text);
+            if (ConvertSici(data, prepared) != 1) {
+                errcode = KVX_ERR_FILE;  // the code the library uses for a failed SICI conversion
+                return {};
+            }
+            PrepareCode128(prepared, 0, flags);
+            return BuildCode128Symbol(prepared, false, errcode);
+        }
+        case 45: err = MakeEan14ElementString(data, (flags & KVX_FLAG_EX1) != 0, prepared); break;
+        case 50: err = MakeSsccElementString(data, achk != 0, prepared); break;
+        default: prepared.assign(data); break;
+    }
+    if (err != 0) {
+        errcode = err;
+        return {};
+    }
+    text = prepared;  // element strings with their parentheses
+    PrepareCode128(prepared, 1, flags);
+    return BuildCode128Symbol(prepared, true, errcode);
 }
 
 }  // namespace kvx

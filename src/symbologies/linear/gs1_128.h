@@ -27,4 +27,11 @@ int32_t MakeEan14ElementString(std::string_view data, bool ex1, std::string& out
 // achk). 0, or errcode 1 (wrong length), 4 (not digits).
 int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out);
 
+// Module string of a symbol of code 10 (GS1-128), 44 (SICI), 45 (EAN-14) or 50 (SSCC), with the
+// human-readable text in text. Codes 10, 45 and 50 are drawn in the GS1 form; SICI as plain
+// Code 128. Errors go to errcode (1 length, 4 and 5 encoding, 10 SICI conversion); after a
+// length or conversion error the module string is empty.
+std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
+                            int32_t& errcode);
+
 }  // namespace kvx
