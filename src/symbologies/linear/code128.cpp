@@ -176,8 +176,9 @@ void OptimiseCode128(std::string& s) {
     if (givenStart && set != kCode128SetC) i = StepAB(w, 0, set, true);
     while (i < w.size()) {
         if (w.cls(i) == kFnc1Class) {
-            // The character after an FNC1 must still belong to the current set.
-            i = set == kCode128SetC ? i + 1 : StepAB(w, i, set, true);
+            // The FNC1 gets the look-ahead of an ordinary character, so the one after it is
+            // sure to belong to the current set.
+            i = set == kCode128SetC ? i + 1 : StepAB(w, i, set, false);
             continue;
         }
         i = set == kCode128SetC ? StepC(w, i, set) : StepAB(w, i, set, false);
