@@ -230,24 +230,26 @@ TEST_F(Code128Prepare, RandomDataEncodesOrIsRefused) {
             else if (kind == 2) data += static_cast<char>('0' + rng() % 10);
             else data += alphabetAscii[rng() % (sizeof alphabetAscii - 1)];
         }
-        const int32_t code = round % 3 == 0 ? 9 : round % 3 == 1 ? 62 : 63;
+        const int32_t code = round % 4 == 0 ? 9 : round % 4 == 1 ? 62 : round % 4 == 2 ? 63 : 10;
+        const bool gs1 = code == 10;
         const int32_t flags = (rng() % 2 ? kEx1 : 0) | (rng() % 3 == 0 ? kEx2 : 0);
         if (round % 7 == 0) set128Controls(7, '~');
         else set128Controls(-1, 0);
 
         SCOPED_TRACE(Tokens(data));
-        const std::string prepared = Prepare(code, data, flags);
+        std::string prepared = Code128BranchData(code, data);
+        PrepareCode128(prepared, gs1 ? 1 : 0, flags);
         int32_t err = 0;
-        const std::vector<int> values = Code128Values(prepared, false, err);
+        const std::vector<int> values = Code128Values(prepared, gs1, err);
         int32_t buildErr = 0;
-        const std::string modules = BuildCode128Symbol(prepared, false, buildErr);
+        const std::string modules = BuildCode128Symbol(prepared, gs1, buildErr);
         ASSERT_EQ(err, buildErr);
         ASSERT_TRUE(err == 0 || err == 4 || err == 5) << err;
         // ASCII data through either optimiser is never refused and reads back as the data.
         const bool custom = get128Controls(-1) != 0;
         const bool optimised = (flags & kEx2) == 0 ||
                                (code == 9 && !HasEmbeddedControls(data) && static_cast<unsigned char>(data[0]) <= 0x7E);
-        const bool roundTrip = kind != 0 && !custom && optimised;
+        const bool roundTrip = kind != 0 && !custom && optimised && !gs1;
         if (roundTrip) ASSERT_EQ(err, 0) << Tokens(prepared);
         if (err != 0) continue;
         ASSERT_EQ(modules.size(), 11 * values.size() + 13 + 2);
@@ -258,6 +260,29 @@ TEST_F(Code128Prepare, RandomDataEncodesOrIsRefused) {
             if (flags & kEx1) std::erase(expected, ' ');
             EXPECT_EQ(*read, expected) << Tokens(prepared);
         }
+    }
+}
+
+// Prepared strings longer than 96 bytes (80 characters with many inserted codes) are encoded whole.
+TEST_F(Code128Prepare, LongPreparedStringsAreEncodedWhole) {
+    const struct {
+        std::string data;
+        size_t preparedLength;
+        const char* why;
+    } cases[] = {
+        {[] { std::string s; for (int i = 0; i < 40; ++i) s += "a\x01"; return s; }(), 1 + 80 + 40, "a Shift per pair"},
+        {[] { std::string s; for (int i = 0; i < 20; ++i) s += "ab\x01\x02"; return s; }(), 1 + 80 + 39, "a switch per pair"},
+        {[] { std::string s; for (int i = 0; i < 16; ++i) s += "a1234"; return s; }(), 1 + 80 + 31, "CodeC and CodeB by turns"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(c.data.size(), 80u);
+        const std::string prepared = Prepare(9, c.data, 0);
+        EXPECT_EQ(prepared.size(), c.preparedLength) << Tokens(prepared);
+        int32_t err = 0;
+        const std::vector<int> values = Code128Values(prepared, false, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(ReadValues(values), c.data);
     }
 }
 
