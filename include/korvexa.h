@@ -240,6 +240,20 @@ KVX_API int32_t dllzw(void);
 KVX_API int32_t set128Controls(int32_t index, BYTE character);
 KVX_API int32_t get128Controls(int32_t index);
 
+/* Device and metafile output. Rectangles are in 0.01 mm, except for BarCodeh (the device's
+ * logical units). textOut, when not null, receives the element string and must hold all of it.
+ * Returned handles belong to the host (KvxDeleteMetaFile, KvxDeleteEnhMetaFile). */
+KVX_API int32_t BarCodeh(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, char *textOut);
+KVX_API HMETAFILE *BarCodem(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HMETAFILE *out,
+                            char *textOut);
+KVX_API HENHMETAFILE *BarCodemx(HDC refDC, HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params,
+                                HENHMETAFILE *out, char *textOut);
+KVX_API int32_t BarCodeh2(HDC hdc, HMODULE module, POINT *origin, SIZE *size, LOGFONTA *font, BarParams *params);
+KVX_API int32_t BarCodeh3(HDC hdc, RECT *rect, LOGFONTA *font, BarParams *params, int32_t exact, int32_t xdpi,
+                          int32_t ydpi);
+/* The element string into out (units -1: only its length); -1 for a code outside the catalogue. */
+KVX_API int32_t BarCodep(char *out, BarParams *params);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,6 +15,13 @@ extern "C" {
 #endif
 
 #ifndef KVX_NO_WINDOWS_TYPES
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
 /* mapping modes */
 #define MM_TEXT 1
 #define MM_LOMETRIC 2
@@ -29,6 +36,10 @@ extern "C" {
 #define PS_SOLID 0
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+
+/* brush styles */
+#define BS_SOLID 0
+#define BS_NULL 1
 
 /* stock objects */
 #define WHITE_BRUSH 0
@@ -64,6 +75,7 @@ extern "C" {
 #define PATCOPY 0x00F00021
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
+#define DSTINVERT 0x00550009
 
 /* font fields */
 #define FW_NORMAL 400
@@ -94,6 +106,7 @@ extern "C" {
 #define OBJ_METAFILE 9
 #define OBJ_MEMDC 10
 #define OBJ_ENHMETAFILE 13
+#define OBJ_ENHMETADC 12
 
 /* DIB colour use */
 #define DIB_RGB_COLORS 0

@@ -857,8 +857,8 @@ const PatternTable* GetPatternTable(int family) {
     static const PatternTable kCode93 = Table(12, kCode93Text, 4, 2, 8, 47);
     static const PatternTable kAusPost = Table(13, kAusPostText, 4, 2, 2, kAusPostNRows);
     static const std::array<const PatternTable*, 14> kTables{
-        &kEan,   &kTwoOfFive,   &kCode39,  &kTelepen,     &kCode128, &kCodeB, &kIndustrial25,
-        &kCode11, &kCodabar,    &kCode39Alias, &kPostnet, &kRm4scc,  &kCode93, &kAusPost};
+        &kEan,    &kTwoOfFive, &kCode39,      &kTelepen, &kCode128, &kCodeB,  &kIndustrial25,
+        &kCode11, &kCodabar,   &kCode39Alias, &kPostnet, &kRm4scc,  &kCode93, &kAusPost};
     if (family < 0 || family >= static_cast<int>(kTables.size())) return nullptr;
     return kTables[static_cast<size_t>(family)];
 }

@@ -9,6 +9,18 @@
 
 namespace kvx::win {
 
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+};
+
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    uintptr_t lbHatch;
+};
+
 // ---- device contexts, mapping ---------------------------------------------------------
 HDC GetDC(HWND wnd);                      // null: the screen (96 dpi, 32 bpp, 1920 x 1080, 508 x 286 mm)
 int ReleaseDC(HWND wnd, HDC dc);
@@ -29,11 +41,16 @@ BOOL GetWindowOrgEx(HDC dc, POINT* out);
 BOOL GetViewportExtEx(HDC dc, SIZE* out);
 BOOL GetViewportOrgEx(HDC dc, POINT* out);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
 
 // ---- objects ---------------------------------------------------------------------------
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+HPEN CreatePenIndirect(const LOGPEN* pen);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+DWORD GetObjectType(HGDIOBJ obj);          // OBJ_..., 0 for a bad handle
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // previous object; null on failure
 BOOL DeleteObject(HGDIOBJ obj);             // fails for a selected object or a bad handle

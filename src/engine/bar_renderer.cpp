@@ -1,0 +1,118 @@
+#include "engine/bar_renderer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/engine_state.h"
+#include "engine/gdi_handles.h"
+#include "engine/postscript.h"
+#include "params/globals.h"
+
+namespace kvx {
+
+namespace {
+
+int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
+
+}  // namespace
+
+std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workingCode) {
+    const int32_t gap = workingCode == 6 ? (ratio * 435 + 7500) / 122 : (ratio + 20) * 195 / 56;
+    std::string s;
+    s.reserve(modules.size() * 16);
+    for (size_t i = 0; i < modules.size();) {
+        const char c = modules[i];
+        const bool pair = i + 1 < modules.size() && modules[i + 1] == c;
+        if (c == '0' && pair) {
+            s.append(static_cast<size_t>(ratio), '0');
+            i += 2;
+        } else if (c == '1' && pair) {
+            s.append(static_cast<size_t>(ratio), '1');
+            i += 2;
+        } else if (c == '0') {
+            s.append(10, '0');
+            ++i;
+        } else if (c == '9') {
+            s.append(static_cast<size_t>(gap), '0');
+            ++i;
+        } else {
+            s.append(10, '1');
+            ++i;
+        }
+    }
+    return s;
+}
+
+int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const char* modules, int32_t reserve) {
+    if (params->errcode > 0) return 1;
+    EngineState& e = Engine();
+    GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
+    GdiObject brush(win::CreateSolidBrush(params->fcolour));
+    e.barArea = rect;
+
+    std::string converted;
+    std::string_view s(modules, length);
+    if (e.ratioMode) {
+        converted = ConvertRatio(s, e.ratio, e.workingCode);
+        s = converted;
+        e.tenthsCount = static_cast<int32_t>(converted.size());
+    }
+    const size_t n = s.size();
+    const bool vertical = e.orientation == 1 || e.orientation == 2;
+    if (n == 0) return 0;  // nothing to draw
+    const double extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+    const double u = extent / static_cast<double>(n);
+    if (u < (e.ratioMode ? 0.3 : 1.0)) {
+        params->errcode = 6;
+        return 1;
+    }
+
+    Selection selection(dc, pen.get());
+    selection.select(dc, brush.get());
+
+    double r = e.reduction * u / 200.0;
+    if (!e.reductionOn && e.ratioMode) r *= 10.0;
+
+    if (e.orientation == 1)
+        e.barArea.left = rect.left + reserve;
+    else if (e.orientation == 2)
+        e.barArea.right = rect.right - reserve + 1;
+    else
+        e.barArea.bottom = rect.bottom - reserve;
+
+    const bool fill = Globals().drawingMode != 2;
+    const int32_t x = rect.left;
+    const int32_t y = rect.top;
+    const int32_t bottomEdge = y + Trunc(static_cast<double>(n) * u);
+    for (size_t p = 0; p < n;) {
+        if (s[p] == '0') {
+            ++p;
+            continue;
+        }
+        size_t q = p + 1;
+        while (q < n && s[q] == '1') ++q;
+        if (e.reductionOn) r = static_cast<double>(q - p) * u * e.reduction / 200.0;
+        int32_t shortening = 0;
+        int32_t topOffset = 0;
+        if (e.barLengthRule) e.barLengthRule(e.workingCode, reserve, static_cast<int32_t>(p), &shortening, &topOffset);
+        const double from = static_cast<double>(p) * u + r;
+        const double to = static_cast<double>(q) * u - r;
+        RECT bar;
+        if (e.orientation == 1) {
+            bar = {rect.left + reserve + shortening, y + Trunc(from), rect.right - topOffset, y + Trunc(to)};
+        } else if (e.orientation == 2) {
+            bar = {rect.left + topOffset, bottomEdge - Trunc(to), rect.right - reserve + 1 - shortening,
+                   bottomEdge - Trunc(from)};
+        } else {
+            bar = {x + Trunc(from), y + topOffset, x + Trunc(to), rect.bottom - reserve - shortening};
+        }
+        if (fill) {
+            win::FillRect(dc, &bar, static_cast<HBRUSH>(brush.get()));
+            if (e.psRecording) PsRectFill(bar);
+        }
+        p = q;
+    }
+    return 0;
+}
+
+}  // namespace kvx

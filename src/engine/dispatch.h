@@ -1,0 +1,15 @@
+// The branch of every working code.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/branch.h"
+
+namespace kvx {
+
+// The draw function of a working code; null when no branch draws it (error 2).
+BranchDraw BranchFor(int32_t workingCode);
+// The hook run after the catalogue lookup, null when the code has none.
+BranchPrepare PrepareFor(int32_t code);
+
+}  // namespace kvx

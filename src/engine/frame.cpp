@@ -1,0 +1,343 @@
+#include "engine/frame.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/bar_renderer.h"
+#include "engine/branch.h"
+#include "engine/dispatch.h"
+#include "engine/engine_state.h"
+#include "engine/gdi_handles.h"
+#include "engine/postscript.h"
+#include "engine/text_renderer.h"
+#include "params/catalogue.h"
+#include "params/globals.h"
+#include "params/pattern_tables.h"
+#include "platform/win.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr size_t kMaxData = 80;
+
+bool Vertical(int32_t orientation) { return orientation == 1 || orientation == 2; }
+
+// Options of the block as engine state (flags, shift, reduction, spacing, ratio, sizes).
+void DecodeOptions(const BarParams& p, EngineState& e) {
+    e.margi = (p.flags & KVX_FLAG_MARGI) != 0;
+    e.hbear = (p.flags & KVX_FLAG_HBEAR) != 0;
+    e.transp = (p.flags & KVX_FLAG_TRANSP) != 0;
+    e.ebear = (p.flags & KVX_FLAG_EBEAR) != 0;
+    e.ex1 = (p.flags & KVX_FLAG_EX1) != 0;
+    e.ex2 = (p.flags & KVX_FLAG_EX2) != 0;
+    e.textShift = p.tshift;
+    e.reductionOn = p.reduc > 0;
+    e.reduction = p.reduc < 0 ? -p.reduc : p.reduc;
+    e.spacing = p.cspace < 10 ? 0 : p.cspace > 100 ? 100 : p.cspace;
+    int32_t ratio = p.ratio == 0 ? 25 : p.ratio;
+    e.ratio = ratio < 20 ? 20 : ratio > 30 ? 30 : ratio;
+    e.ratioMode = false;
+    e.fixedWidth = p.xmils;
+    if (p.code == 6 || p.code == 7) {
+        e.itfBearerSize = p.bsize / 2;
+        e.bearerSize = 0;
+    } else {
+        e.itfBearerSize = 0;
+        e.bearerSize = p.bsize;
+    }
+}
+
+// The font fields taken from the host; the frame sets height, escapement and the rest.
+LOGFONTA HostFont(const LOGFONTA& host) {
+    LOGFONTA f{};
+    f.lfHeight = host.lfHeight;
+    f.lfWidth = host.lfWidth;
+    f.lfWeight = host.lfWeight;
+    f.lfItalic = host.lfItalic;
+    f.lfCharSet = host.lfCharSet;
+    f.lfOutPrecision = host.lfOutPrecision;
+    f.lfQuality = host.lfQuality;
+    f.lfPitchAndFamily = host.lfPitchAndFamily;
+    std::memcpy(f.lfFaceName, host.lfFaceName, LF_FACESIZE);
+    f.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return f;
+}
+
+int32_t Escapement(int32_t orientation) {
+    switch (orientation) {
+        case 1: return 2700;
+        case 2: return 900;
+        case -1: return 1800;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void BranchContext::AddQuietZone() { kvx::AddQuietZone(elements); }
+
+int BranchContext::RenderBars(const RECT& rect, int32_t reserve) {
+    return kvx::RenderBars(dc, params, rect, elements.size(), elements.data(), reserve);
+}
+
+void BranchContext::RenderText(const RECT& rect, std::string_view text, bool dropLast) {
+    kvx::RenderText(dc, params, rect, text, dropLast);
+}
+
+void BranchContext::DrawBearers() { kvx::DrawBearers(dc, params, elements); }
+
+void AddQuietZone(std::string& s) {
+    const EngineState& e = Engine();
+    const RECT& c = e.callerRect;
+    const int64_t extent = Vertical(e.orientation) ? std::llabs(static_cast<int64_t>(c.bottom) - c.top)
+                                                   : static_cast<int64_t>(c.right) - c.left;
+    const int64_t n = static_cast<int64_t>(s.size());
+    int64_t m;
+    if (e.margin < 0) {
+        m = -static_cast<int64_t>(e.margin);
+    } else {
+        if (extent <= e.margin) return;
+        m = e.margin * n / (extent - e.margin) + 1;
+    }
+    if (m >= n) return;
+    const std::string zone(static_cast<size_t>(m), '0');
+    s = zone + s + zone;
+}
+
+void DrawBearers(HDC dc, BarParams* params, const std::string& elements) {
+    const EngineState& e = Engine();
+    const RECT& area = e.barArea;
+    const RECT& c = e.callerRect;
+    const bool vertical = Vertical(e.orientation);
+    const int64_t areaExtent = vertical ? std::llabs(static_cast<int64_t>(area.bottom) - area.top)
+                                        : std::llabs(static_cast<int64_t>(area.right) - area.left);
+    const int64_t callerExtent = vertical ? std::llabs(static_cast<int64_t>(c.bottom) - c.top)
+                                          : std::llabs(static_cast<int64_t>(c.right) - c.left);
+    if (callerExtent == 0) return;
+    const int32_t t = static_cast<int32_t>(e.bearerSize * areaExtent / callerExtent);
+
+    int32_t a = 0, z = 0;
+    const int64_t n = static_cast<int64_t>(elements.size());
+    if (!e.ebear && n > 0) {
+        const size_t first = elements.find('1');
+        const size_t last = elements.rfind('1');
+        if (first != std::string::npos) {
+            const int64_t before = static_cast<int64_t>(first);
+            const int64_t after = n - 1 - static_cast<int64_t>(last);
+            // The bar area runs along x for horizontal and along y for vertical symbols.
+            const int64_t along = vertical ? area.bottom - area.top : area.right - area.left;
+            if (before > 0 && after > 0) {
+                a = static_cast<int32_t>(along * before / n);
+                z = static_cast<int32_t>(along * after / n);
+            }
+        }
+    }
+    RECT far, nearer;
+    switch (e.orientation) {
+        case 1:
+            far = {area.right - t, area.top + a, area.right, area.bottom - z};
+            nearer = {area.left, area.top + a, area.left + t, area.bottom - z};
+            break;
+        case 2:
+            far = {area.left, area.top + z, area.left + t, area.bottom - a};
+            nearer = {area.right - t, area.top + z, area.right, area.bottom - a};
+            break;
+        default:
+            far = {area.left + a, area.top, area.right - z, area.top + t};
+            nearer = {area.left + a, area.bottom - t, area.right - z, area.bottom};
+            break;
+    }
+    if (Globals().drawingMode == 2) return;
+    GdiObject brush(win::CreateSolidBrush(params->fcolour));
+    win::FillRect(dc, &far, static_cast<HBRUSH>(brush.get()));
+    if (e.psRecording) PsRectFill(far);
+    if (e.hbear) {
+        win::FillRect(dc, &nearer, static_cast<HBRUSH>(brush.get()));
+        if (e.psRecording) PsRectFill(nearer);
+    }
+}
+
+int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elementOut,
+                   int32_t passMode) {
+    EngineState& e = Engine();
+    // 1. start
+    e.passMode = passMode;
+    e.psRecording = PostScriptMode() && passMode < 0;
+    if (e.psRecording) ResetPostScript();
+    if (!module) module = win::GetModuleHandleA("KORVEXA");
+    e.bookNumberMode = false;
+    e.requestedCode = 0;
+    e.workingCode = params->code;
+    e.margin = passMode == kMeasuringPass ? 0 : params->msize;
+    e.barLengthRule = nullptr;
+
+    // 2.-3. data and options
+    const size_t dataLength = strnlen(params->data, sizeof params->data);
+    if (dataLength > kMaxData) {
+        params->errcode = 1;
+        return 0;
+    }
+    std::string data(params->data, dataLength);
+    DecodeOptions(*params, e);
+    params->errcode = 0;
+
+    // 4. font and orientation
+    static const LOGFONTA kNoFont{};
+    const LOGFONTA& hostFont = font ? *font : kNoFont;
+    LOGFONTA lf = HostFont(hostFont);
+    // Values above 2 turn the symbol by 180 degrees; PostScript is recorded horizontally.
+    e.orientation = (e.psRecording || params->orien < 0) ? 0 : params->orien > 2 ? -1 : params->orien;
+
+    // 5.-6. empty data, catalogue
+    if (e.workingCode < 31 && data.empty()) {
+        params->errcode = 9;
+        return 0;
+    }
+    SymbologyDescriptor sym;
+    if (!LookupSymbology(module, e.workingCode, &sym)) {
+        params->errcode = 2;
+        return 0;
+    }
+    params->dlen = sym.fixedLength + sym.addonDigits - ((sym.checkFlag && params->achk) ? 1 : 0);
+
+    // 7. the font height is positive
+    const int32_t fontHeightPoints = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+
+    // 8.-9. hooks of the code (ITF widening, book-number redirection)
+    std::string elements;
+    BranchContext b{dc, module, params, sym, data, elements, RECT{}, *rect, 0, e};
+    if (BranchPrepare prepare = PrepareFor(params->code)) prepare(b);
+
+    // 10. rectangle and mapping mode
+    const int64_t H = std::llabs(static_cast<int64_t>(rect->bottom) - rect->top);
+    const int64_t W = static_cast<int64_t>(rect->right) - rect->left;
+    if (H < 2 || W < 1) {
+        params->errcode = 6;
+        return 0;
+    }
+    if (!dc || win::SetMapMode(dc, MM_ANISOTROPIC) == 0) {
+        params->errcode = 8;
+        return 0;
+    }
+
+    // 11. drawing space: the longer side of the window is 5000 units
+    int32_t winW, winH;
+    const bool vertical = Vertical(e.orientation);
+    if (!vertical) {
+        const int64_t r = H * 5000 / W;
+        if (r <= 5000) {
+            winW = 5000;
+            winH = static_cast<int32_t>(r);
+        } else {
+            winW = static_cast<int32_t>(25000000 / r);
+            winH = 5000;
+        }
+    } else {
+        const int64_t r = W * 5000 / H;
+        if (r <= 5000) {
+            winW = static_cast<int32_t>(r);
+            winH = 5000;
+        } else {
+            winW = 5000;
+            winH = static_cast<int32_t>(25000000 / r);
+        }
+    }
+    if (e.orientation == -1) {
+        win::SetWindowExtEx(dc, -winW, -winH, nullptr);
+        win::SetWindowOrgEx(dc, winW, winH, nullptr);
+    } else {
+        win::SetWindowExtEx(dc, winW, winH, nullptr);
+        win::SetWindowOrgEx(dc, 0, 0, nullptr);
+    }
+    if (e.psRecording) SetPostScriptUnit(static_cast<float>(PostScriptScale() * static_cast<double>(W) / winW));
+
+    // 12. border
+    RECT bar{0, 0, winW, winH};
+    const int32_t border = static_cast<int32_t>(static_cast<int64_t>(params->brdr) * winH * 20 / H);
+    if (border >= 1) bar = {border, border, winW - border, winH - border};
+    b.barRect = bar;
+
+    // 13. text height
+    int64_t t = vertical ? static_cast<int64_t>(fontHeightPoints) * winW * 20 / W
+                         : static_cast<int64_t>(fontHeightPoints) * winH * 20 / H;
+    if (e.bookNumberMode) {
+        const int64_t across = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+        if (across + t != 0) t = t * across / (across + t);
+    }
+    e.fontHeight = static_cast<int32_t>(t);
+    e.textHeight = params->shtext ? e.fontHeight : 0;
+    b.textHeight = e.textHeight;
+
+    // 14. font
+    lf.lfHeight = e.textHeight;
+    lf.lfEscapement = Escapement(e.orientation);
+    lf.lfOrientation = 0;
+    lf.lfClipPrecision = CLIP_LH_ANGLES | CLIP_STROKE_PRECIS;
+    lf.lfUnderline = 0;
+    lf.lfStrikeOut = 0;
+    e.font = lf;
+    GdiObject hfont(win::CreateFontIndirectA(&lf));
+    // Objects of the drawing; the selections end before the objects are deleted.
+    GdiObject barPen, barBrush, bgPen, bgBrush;
+    Selection fontSel, objectSel;
+    int previousBkMode = 0;
+    COLORREF previousBkColour = 0;
+    bool stateChanged = false;
+    if (params->shtext && !hfont) {
+        params->errcode = 7;
+    } else {
+        if (e.psRecording) SetPostScriptFontSize(static_cast<float>(fontHeightPoints) / 2.0f);
+        fontSel.select(dc, hfont.get());
+
+        // 15. pens, brushes, background
+        barPen.reset(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
+        barBrush.reset(win::CreateSolidBrush(params->fcolour));
+        bgPen.reset(win::CreatePen(PS_NULL, 0, params->bcolour));
+        bgBrush.reset(win::CreateSolidBrush(params->bcolour));
+        stateChanged = true;
+        if (e.transp || !bgPen || !bgBrush) {
+            previousBkMode = win::SetBkMode(dc, TRANSPARENT);
+        } else {
+            previousBkMode = win::SetBkMode(dc, OPAQUE);
+            objectSel.select(dc, bgPen.get());
+            objectSel.select(dc, bgBrush.get());
+            win::Rectangle(dc, 0, 0, winW + 1, winH + 1);
+        }
+        objectSel.select(dc, barPen.get());
+        objectSel.select(dc, barBrush.get());
+        win::SetTextColor(dc, Globals().drawingMode > 1 ? Globals().modeTextColour : params->fcolour);
+        previousBkColour = win::SetBkColor(dc, params->bcolour);
+
+        // 16.-17. the branch of the working code
+        const PatternTable* table = CurrentPatternTable();
+        e.rowCount = table ? CountValue(*table) : 0;
+        e.barColour = params->fcolour;
+        e.backgroundColour = params->bcolour;
+        Globals().barImageColour = params->fcolour;
+        Globals().backgroundImageColour = params->bcolour;
+        elements.clear();
+        if (params->errcode <= 0) {
+            if (BranchDraw draw = BranchFor(e.workingCode))
+                draw(b);
+            else
+                params->errcode = 2;
+        }
+    }
+
+    // 18. finish
+    if (e.psRecording && PostScriptOverflowed() && params->errcode <= 0) params->errcode = 10;
+    params->width = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->right) - rect->left));
+    params->height = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->bottom) - rect->top));
+    if (params->errcode == 0) params->nmod = static_cast<int32_t>(elements.size());
+    objectSel.release();
+    fontSel.release();
+    if (stateChanged) {
+        win::SetBkMode(dc, previousBkMode);
+        win::SetBkColor(dc, previousBkColour);
+    }
+    if (elementOut) *elementOut = elements;
+    return 0;
+}
+
+}  // namespace kvx

@@ -1,0 +1,122 @@
+#include "engine/pipeline.h"
+
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "engine/frame.h"
+#include "korvexa.h"
+#include "platform/win.h"
+
+namespace kvx {
+
+namespace {
+
+// Doubles lfHeight of the caller's font for the call; restores it on every return.
+class DoubledHeight {
+public:
+    explicit DoubledHeight(LOGFONTA* font) : font_(font), saved_(font ? font->lfHeight : 0) {
+        if (font_) font_->lfHeight = static_cast<LONG>(static_cast<uint32_t>(saved_) * 2u);
+    }
+    ~DoubledHeight() {
+        if (font_) font_->lfHeight = saved_;
+    }
+    DoubledHeight(const DoubledHeight&) = delete;
+    DoubledHeight& operator=(const DoubledHeight&) = delete;
+
+private:
+    LOGFONTA* font_;
+    LONG saved_;
+};
+
+// The measuring pass draws into a scratch metafile that is thrown away.
+void MeasuringPass(HMODULE module, RECT r0, LOGFONTA* font, BarParams* params, std::string* elements) {
+    HDC scratch = win::CreateMetaFileA(nullptr);
+    EngineDraw(scratch, module, &r0, font, params, elements, kMeasuringPass);
+    if (scratch) {
+        HMETAFILE mf = win::CloseMetaFile(scratch);
+        if (mf) {
+            win::DeleteMetaFile(mf);
+        } else {
+            win::DeleteDC(scratch);
+        }
+    }
+}
+
+// elementsOut is written (and *written set) only when the drawing pass ran.
+int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elementsOut,
+             bool* written) {
+    EngineState& e = Engine();
+    // 1. working rectangle with the 1000-unit fix
+    RECT r = *rect;
+    if (static_cast<int64_t>(r.right) - r.left < 1) r.right = r.left + 1000;
+    const RECT r0 = r;
+    // 2. the doubled text height
+    DoubledHeight doubled(font);
+    std::string elements;
+
+    // 3. nominal size
+    if (params->nompc >= 11 && params->nompc <= 399) {
+        BarParams scratch = *params;
+        if (BarInfo(module, params->code, &scratch) < 0) {
+            params->errcode = 2;
+            return 0;
+        }
+        const int64_t wn = scratch.width;
+        const int64_t hn = scratch.height;
+        if (wn != 0) {
+            params->xmils = 0;
+            r.right = static_cast<LONG>(r.left + wn * params->nompc / 100);
+        }
+        if (hn != 0) r.bottom = static_cast<LONG>(r.top + hn * params->nompc / 100);
+        if (params->orien == 1 || params->orien == 2) {
+            const LONG w = r.right - r.left;
+            const LONG h = r.bottom - r.top;
+            r.bottom = r.top + w;
+            r.right = r.left + h;
+        }
+    }
+
+    // 4. fixed module width: measure the module count first
+    if (params->xmils != 0) {
+        e.tenthsCount = 0;
+        e.callerRect = r;
+        params->nompc = 0;
+        const int64_t x = static_cast<int64_t>(params->xmils) * 254 / 100;
+        MeasuringPass(module, r0, font, params, &elements);
+        if (params->errcode > 0) return 0;
+        int64_t length;
+        if (e.tenthsCount > 0)
+            length = static_cast<int64_t>(static_cast<double>(e.tenthsCount) * static_cast<double>(x) / 10.0);
+        else
+            length = static_cast<int64_t>(elements.size()) * x;
+        if (params->orien == 1 || params->orien == 2)
+            r.bottom = static_cast<LONG>(r.top + length);
+        else
+            r.right = static_cast<LONG>(r.left + length);
+    }
+
+    // 5.-7. the drawing pass
+    e.callerRect = r;
+    const int32_t result = EngineDraw(dc, module, &r, font, params, &elements, kDrawingPass);
+    *rect = r;
+    if (elementsOut) *elementsOut = elements;
+    *written = true;
+    return result;
+}
+
+}  // namespace
+
+int32_t DrawSymbol(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elements) {
+    bool written = false;
+    return Draw(dc, module, rect, font, params, elements, &written);
+}
+
+int32_t DrawSymbol(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
+    std::string elements;
+    bool written = false;
+    const int32_t result = Draw(dc, module, rect, font, params, &elements, &written);
+    if (textOut && written) std::memcpy(textOut, elements.c_str(), elements.size() + 1);
+    return result;
+}
+
+}  // namespace kvx

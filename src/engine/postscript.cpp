@@ -1,0 +1,130 @@
+#include "engine/postscript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine_state.h"
+
+namespace kvx {
+
+namespace {
+
+struct Recording {
+    bool mode = false;
+    float scale = 72.0f / 2540.0f;  // points per 0.01 mm
+    float shrink = 0.0f;
+    float unit = 72.0f / 2540.0f;   // points per engine unit of the current drawing
+    float fontSize = 10.0f;         // before the first drawing
+    bool overflowed = false;
+    std::string buffer;
+};
+
+Recording& Rec() {
+    static Recording recording;
+    return recording;
+}
+
+// Drops trailing zeros after the decimal point, keeping the point.
+void TrimZeros(std::string& s) {
+    const size_t point = s.find('.');
+    if (point == std::string::npos) {
+        s += '.';
+        return;
+    }
+    size_t end = s.size();
+    while (end > point + 1 && s[end - 1] == '0') --end;
+    s.resize(end);
+}
+
+}  // namespace
+
+void SetPostScriptMode(bool on) { Rec().mode = on; }
+bool PostScriptMode() { return Rec().mode; }
+void SetPostScriptScale(float pointsPerUnit) { Rec().scale = pointsPerUnit; }
+void SetBarShrink(float shrink) { Rec().shrink = shrink; }
+const std::string& PostScriptBuffer() { return Rec().buffer; }
+bool PostScriptOverflowed() { return Rec().overflowed; }
+
+void ResetPostScript() {
+    Rec().buffer.clear();
+    Rec().overflowed = false;
+}
+
+float PostScriptScale() { return Rec().scale; }
+void SetPostScriptUnit(float pointsPerEngineUnit) { Rec().unit = pointsPerEngineUnit; }
+void SetPostScriptFontSize(float size) { Rec().fontSize = size; }
+
+void AppendPostScript(std::string_view text) {
+    Recording& r = Rec();
+    if (r.overflowed) return;
+    if (r.buffer.size() + text.size() >= kPostScriptCapacity) {
+        // The buffer keeps its NUL within the capacity; what does not fit is not recorded.
+        r.overflowed = true;
+        return;
+    }
+    r.buffer.append(text);
+}
+
+std::string PsNumber(double value) {
+    if (!std::isfinite(value)) value = 0.0;
+    if (value == 0.0) return "0.";
+    // Round to 8 significant digits first; the exponent of the rounded value decides the form.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7e", value);
+    const char* e = std::strchr(buf, 'e');
+    const int exponent = std::atoi(e + 1);
+    std::string out;
+    if (exponent >= -1 && exponent <= 7) {
+        std::snprintf(buf, sizeof buf, "%.*f", 7 - exponent, value);
+        out = buf;
+        TrimZeros(out);
+        return out;
+    }
+    std::string mantissa(buf, static_cast<size_t>(e - buf));
+    TrimZeros(mantissa);
+    std::snprintf(buf, sizeof buf, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return mantissa + buf;
+}
+
+void PsRectFill(const RECT& rect) {
+    const Recording& r = Rec();
+    const double s = r.unit;
+    const double x = rect.left * s;
+    const double y = rect.bottom * s;
+    const double w = (rect.right - rect.left) * s - r.shrink;
+    const double h = (rect.top - rect.bottom) * s - r.shrink;
+    AppendPostScript(PsNumber(x) + " " + PsNumber(y) + " " + PsNumber(w) + " " + PsNumber(h) + " rectfill\r\n");
+}
+
+void PsText(const RECT& cell, std::string_view text, size_t length, int alignment, int position) {
+    const double s = Rec().unit;
+    double x;
+    if (alignment == 1)
+        x = cell.left * s;
+    else if (alignment == 2)
+        x = cell.right * s;
+    else
+        x = (cell.left + cell.right) * s * 0.5;
+    const double y = position == 1 ? cell.top * s * 0.8 : cell.bottom * s - 0.25 * (cell.bottom - cell.top) * s;
+    const char* proc = alignment == 1 ? " SH" : alignment == 2 ? " RS" : " CS";
+    std::string line = "(";
+    // Parentheses and backslashes would end or escape the PostScript string.
+    for (char c : text.substr(0, length)) {
+        if (c == '(' || c == ')' || c == '\\') line += '\\';
+        line += c;
+    }
+    line += ") " + PsNumber(x) + " " + PsNumber(y) + proc + "\r\n";
+    AppendPostScript(line);
+}
+
+void PsFont(float factor) {
+    std::string name(Engine().font.lfFaceName, strnlen(Engine().font.lfFaceName, LF_FACESIZE));
+    for (char& c : name)
+        if (c == ' ') c = '&';
+    const std::string size = PsNumber(static_cast<double>(Rec().fontSize * factor));
+    AppendPostScript("/" + name + " findfont [ " + size + " 0 0 -" + size + " 0 0 ] makefont setfont\r\n");
+}
+
+}  // namespace kvx

@@ -1,0 +1,129 @@
+#include "engine/text_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/postscript.h"
+#include "params/globals.h"
+#include "platform/win.h"
+
+namespace kvx {
+
+namespace {
+
+struct TextOut {
+    HDC dc;
+    UINT options;
+    void Draw(int32_t x, int32_t y, UINT align, const RECT& cell, const std::string& s, const int* dx) const {
+        win::SetTextAlign(dc, align);
+        win::ExtTextOutA(dc, x, y, options, &cell, s.data(), static_cast<UINT>(s.size()), dx);
+    }
+};
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u <= 0x7E) out += c;
+    }
+    return out;
+}
+
+void StoreText(BarParams* params, std::string_view text) {
+    const std::string printable = PrintableText(text);
+    const size_t n = std::min(printable.size(), sizeof params->text - 1);
+    std::memcpy(params->text, printable.data(), n);
+    params->text[n] = '\0';
+}
+
+int RenderText(HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast) {
+    if (Globals().drawingMode == 1) return 0;
+    StoreText(params, text);
+    if (params->shtext == 0 || params->errcode != 0) return 0;
+    const EngineState& e = Engine();
+    if (e.psRecording) PsFont();
+
+    std::string drawn = PrintableText(text);
+    if (dropLast && !drawn.empty()) drawn.pop_back();
+
+    const int32_t h = e.textHeight;
+    const int32_t L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const bool vertical = e.orientation == 1 || e.orientation == 2;
+    const UINT align = params->just == 1 ? TA_LEFT : params->just == 2 ? TA_RIGHT : TA_CENTER;
+    const bool left = align == TA_LEFT;
+    const bool right = align == TA_RIGHT;
+
+    int32_t g = 0;
+    std::vector<int> advances;
+    if (e.spacing > 0) {
+        const int64_t extent = vertical ? B - T : R - L;
+        if (n > 1) g = static_cast<int32_t>(extent * e.spacing / (100 * static_cast<int64_t>(n) - 100));
+        advances.assign(static_cast<size_t>(n) + 1, g);
+    }
+    const int* dx = advances.empty() ? nullptr : advances.data();
+    const TextOut out{dc, e.transp ? static_cast<UINT>(ETO_CLIPPED) : 0u};
+    const UINT previous = win::SetTextAlign(dc, align);
+
+    if (!vertical) {
+        int32_t x;
+        if (e.spacing > 0)
+            x = (R - L) / 2 + L + (g - e.fontHeight / 2) / 2;
+        else
+            x = left ? L : right ? R : (R - L) / 2 + L;
+        x = std::max(x, 2);
+        const RECT cell{L, B - h, R, B};
+        const int32_t shift = e.textShift != 0 ? e.textShift * h / 100 : 0;
+        const int32_t y = B - h - shift;
+        out.Draw(x, y, align, cell, drawn, dx);
+        if (e.psRecording) PsText(cell, drawn, drawn.size(), 0, 0);
+        if (e.margi) {
+            if (!left) {
+                const RECT c{L, B - h, L + h, B};
+                out.Draw(L, y, TA_LEFT, c, "<", nullptr);
+                if (e.psRecording) PsText(c, "<", 1, 1, 0);
+            }
+            if (!right) {
+                const RECT c{R - h, B - h, R, B};
+                out.Draw(R, y, TA_RIGHT, c, ">", nullptr);
+                if (e.psRecording) PsText(c, ">", 1, 2, 0);
+            }
+        }
+    } else {
+        const bool down = e.orientation == 1;  // text at the left, reading downwards
+        const RECT cell = down ? RECT{L, T, L + h, B} : RECT{R - h, T, R, B};
+        const int32_t x = down ? L + h : R - h;
+        int32_t y;
+        if (e.spacing > 0) {
+            const int32_t d = down ? g - e.fontHeight / 2 : -(g - e.fontHeight / 2);
+            y = T + (B - T) / 2 + d / 2;
+        } else if (left) {
+            y = down ? T : B;
+        } else if (right) {
+            y = down ? B : T;
+        } else {
+            y = (B - T) / 2 + T;
+        }
+        y = std::max(y, 2);
+        out.Draw(x, y, align, cell, drawn, dx);
+        if (e.margi) {
+            const RECT first{cell.left, T, cell.right, T + h};
+            const RECT last{cell.left, B - h, cell.right, B};
+            if (down) {
+                if (!left) out.Draw(x, T, TA_LEFT, first, "<", nullptr);
+                if (!right) out.Draw(x, B, TA_RIGHT, last, ">", nullptr);
+            } else {
+                if (!right) out.Draw(x, T, TA_RIGHT, first, ">", nullptr);
+                if (!left) out.Draw(x, B, TA_LEFT, last, "<", nullptr);
+            }
+        }
+    }
+    win::SetTextAlign(dc, previous);
+    return 0;
+}
+
+}  // namespace kvx

@@ -1,0 +1,186 @@
+#include "output/metafile_exports.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/gdi_handles.h"
+#include "engine/pipeline.h"
+#include "platform/win.h"
+
+namespace kvx {
+
+namespace {
+
+HMODULE LibraryModule() { return win::GetModuleHandleA("KORVEXA"); }
+
+// A movable global block freed on every return.
+class GlobalBlock {
+public:
+    GlobalBlock(UINT flags, size_t bytes) : h_(win::GlobalAlloc(flags, bytes)) {}
+    ~GlobalBlock() {
+        if (h_) win::GlobalFree(h_);
+    }
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    HGLOBAL get() const { return h_; }
+
+private:
+    HGLOBAL h_;
+};
+
+}  // namespace
+
+template <typename Out>
+HMETAFILE RecordSymbol(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, Out out) {
+    HDC dc = win::CreateMetaFileA(nullptr);
+    // Without a recording context the engine reports error 8 (no device context).
+    DrawSymbol(dc, module, rect, font, params, out);
+    if (!dc) return nullptr;
+    HMETAFILE mf = win::CloseMetaFile(dc);
+    if (!mf) win::DeleteDC(dc);
+    return mf;
+}
+
+HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                std::string* elements) {
+    return RecordSymbol(module, rect, font, params, elements);
+}
+
+HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
+    return RecordSymbol(module, rect, font, params, textOut);
+}
+
+HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC refDC) {
+    MetaFile owned(mf);
+    if (!mf) return nullptr;
+    GlobalBlock frame(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    auto* pict = static_cast<METAFILEPICT*>(win::GlobalLock(frame.get()));
+    if (!pict) return nullptr;
+    pict->mm = MM_ANISOTROPIC;
+    pict->xExt = width;
+    pict->yExt = height;
+    pict->hMF = mf;
+    HENHMETAFILE emf = nullptr;
+    const UINT size = win::GetMetaFileBitsEx(mf, 0, nullptr);
+    if (size > 0) {
+        std::vector<BYTE> bytes(size);
+        if (win::GetMetaFileBitsEx(mf, size, bytes.data()) == size)
+            emf = win::SetWinMetaFileBits(size, bytes.data(), refDC, pict);
+    }
+    win::GlobalUnlock(frame.get());
+    return emf;
+}
+
+void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left, LONG top) {
+    win::SaveDC(dc);
+    win::SetMapMode(dc, MM_ANISOTROPIC);
+    win::SetWindowOrgEx(dc, 0, 0, nullptr);
+    win::SetWindowExtEx(dc, width, height, nullptr);
+    win::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    const int64_t dpiX = win::GetDeviceCaps(dc, LOGPIXELSX);
+    const int64_t dpiY = win::GetDeviceCaps(dc, LOGPIXELSY);
+    win::SetViewportExtEx(dc, static_cast<int>(dpiX * width / 2540), static_cast<int>(dpiY * height / 2540), nullptr);
+    const RECT frame{left, top, left + width, top + height};
+    win::PlayEnhMetaFile(dc, emf, &frame);
+    win::RestoreDC(dc, -1);
+    win::DeleteEnhMetaFile(emf);
+}
+
+int32_t DrawToDevice(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
+    DrawSymbol(dc, module, rect, font, params, textOut);
+    return 0;
+}
+
+HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HMETAFILE* out,
+                          char* textOut) {
+    MetaFile recorded(MemoryMetafileDrawing(module, rect, font, params, textOut));
+    // A failed drawing leaves no handle; neither does a call without a slot for it.
+    if (!out) return out;
+    *out = params->errcode > 0 ? nullptr : recorded.release();
+    return out;
+}
+
+HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                     HENHMETAFILE* out, char* textOut) {
+    if (out) *out = nullptr;
+    HMETAFILE mf = MemoryMetafileDrawing(module, rect, font, params, textOut);
+    if (params->errcode != 0 || !mf || !out) {
+        if (mf) win::DeleteMetaFile(mf);
+        return out;
+    }
+    *out = ConvertToEnhanced(mf, params->width, params->height, refDC);
+    return out;
+}
+
+int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA* font, BarParams* params) {
+    RECT r{0, 0, size->cx, size->cy};
+    LOGFONTA copy;
+    std::memset(&copy, 0, sizeof copy);
+    if (font) std::memcpy(&copy, font, sizeof copy);
+    HENHMETAFILE emf = nullptr;
+    DrawToEnhancedMetafile(dc, module, &r, &copy, params, &emf, nullptr);
+    const int32_t w = params->width;
+    const int32_t h = params->height;
+    if (emf) PlayAtPhysicalSize(dc, emf, *origin, w, h, r.left, r.top);
+    size->cx = w;
+    size->cy = h;
+    return 0;
+}
+
+int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, int32_t exact, int32_t xdpi,
+                        int32_t ydpi) {
+    RECT r = *rect;
+    std::string elements;
+    MetaFile mf(MemoryMetafileDrawing(LibraryModule(), &r, font, params, &elements));
+    const size_t n = elements.size();
+    if (n == 0) {
+        params->width = 0;
+        return 0;
+    }
+    // The resolutions must be positive; the conversions below would be undefined otherwise.
+    if (xdpi <= 0 || ydpi <= 0) return 0;
+    const float perModule = static_cast<float>(params->width) / static_cast<float>(n) * static_cast<float>(xdpi);
+    const int64_t p = static_cast<int64_t>(std::trunc(static_cast<double>(perModule) / 2540.0 + 0.5));
+    int64_t pixelsX = p * static_cast<int64_t>(n);
+    const double left = r.left;
+    params->width = static_cast<int32_t>(
+        static_cast<int64_t>(std::trunc(static_cast<double>(static_cast<float>(pixelsX)) * 2540.0 / xdpi + left)) - r.left);
+    if (!dc) return 0;
+    const float heightDots = static_cast<float>(params->height) * static_cast<float>(ydpi);
+    int64_t pixelsY = static_cast<int64_t>(std::trunc(static_cast<double>(heightDots) / 2540.0));
+    const int dpiX = win::GetDeviceCaps(dc, LOGPIXELSX);
+    const int dpiY = win::GetDeviceCaps(dc, LOGPIXELSY);
+    if (exact == 0) {
+        pixelsX = static_cast<int64_t>(std::trunc(static_cast<float>(dpiX) * static_cast<float>(pixelsX) / static_cast<float>(xdpi)));
+        pixelsY = static_cast<int64_t>(std::trunc(static_cast<float>(dpiY) * static_cast<float>(pixelsY) / static_cast<float>(ydpi)));
+    }
+    const int x0 = static_cast<int>(std::trunc(static_cast<double>(static_cast<float>(dpiX) * static_cast<float>(r.left)) / 2540.0));
+    const int y0 = static_cast<int>(std::trunc(static_cast<double>(static_cast<float>(dpiY) * static_cast<float>(r.top)) / 2540.0));
+    win::SaveDC(dc);
+    win::SetMapMode(dc, MM_ANISOTROPIC);
+    win::SetWindowOrgEx(dc, 0, 0, nullptr);
+    win::SetViewportOrgEx(dc, x0, y0, nullptr);
+    win::SetViewportExtEx(dc, static_cast<int>(pixelsX), static_cast<int>(pixelsY), nullptr);
+    if (mf.get()) win::PlayMetaFile(dc, mf.get());
+    win::RestoreDC(dc, -1);
+    return 0;
+}
+
+int32_t ElementString(char* out, BarParams* params) {
+    LOGFONTA font;
+    std::memset(&font, 0, sizeof font);
+    std::strcpy(font.lfFaceName, "Arial");
+    RECT r{0, 0, 10000, 5000};
+    BarParams scratch = *params;
+    if (BarInfo(nullptr, params->code, &scratch) < 0) {
+        params->errcode = 2;
+        return -1;
+    }
+    std::string elements;
+    MetaFile mf(MemoryMetafileDrawing(LibraryModule(), &r, &font, params, &elements));
+    if (params->units != -1 && out) std::memcpy(out, elements.c_str(), elements.size() + 1);
+    return static_cast<int32_t>(elements.size());
+}
+
+}  // namespace kvx

@@ -1,0 +1,40 @@
+// Device and metafile output: a symbol drawn into the host's device context, a memory
+// metafile, an enhanced metafile, played back at a place, or only its element string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "korvexa.h"
+
+namespace kvx {
+
+// Draws the symbol into a new memory metafile (rect in 0.01 mm, written back by the pipeline).
+// The caller owns the result (null when no metafile could be made; errcode says why).
+// elements / textOut receive the element string as DrawSymbol gives it (untouched after an
+// early failure).
+HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                std::string* elements);
+HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+
+// Converts a memory metafile to an enhanced one with a picture frame of width x height (0.01 mm);
+// the memory metafile is deleted in any case. Null when the conversion failed.
+HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC refDC);
+
+// Plays an enhanced metafile at its physical size at (x, y) device units, then deletes it.
+void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left,
+                        LONG top);
+
+int32_t DrawToDevice(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HMETAFILE* out,
+                          char* textOut);
+HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                     HENHMETAFILE* out, char* textOut);
+int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA* font, BarParams* params);
+int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, int32_t exact, int32_t xdpi,
+                        int32_t ydpi);
+// The element string; -1 with errcode 2 for a code outside the catalogue. lengthOnly
+// (units -1) leaves out unwritten.
+int32_t ElementString(char* out, BarParams* params);
+
+}  // namespace kvx

@@ -1,0 +1,56 @@
+// A device context over a host's cairo_t: device units are its user units when the DC is made.
+#include "platform/gdi/cairo_context.h"
+
+#include <cmath>
+
+namespace kvx::gdi {
+namespace {
+
+struct CairoDc : Dc {
+    CairoDc() : Dc(DcKind::Cairo) {}
+    ~CairoDc() override { cairo_destroy(static_cast<cairo_t*>(cairo)); }
+    cairo_matrix_t matrix{};
+};
+
+}  // namespace
+
+const cairo_matrix_t& CairoDeviceMatrix(const Dc* d) { return static_cast<const CairoDc*>(d)->matrix; }
+
+void CairoFill(Dc* d, const RECT& r, COLORREF c) {
+    auto* cr = static_cast<cairo_t*>(d->cairo);
+    cairo_save(cr);
+    cairo_set_matrix(cr, &CairoDeviceMatrix(d));
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace kvx::gdi
+
+namespace kvx::win {
+using namespace kvx::gdi;
+
+HDC CreateCairoDC(void* cairo, int dpi_x, int dpi_y) {
+    auto* cr = static_cast<cairo_t*>(cairo);
+    if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || dpi_x <= 0 || dpi_y <= 0) return nullptr;
+    auto* dc = new CairoDc;
+    dc->cairo = cairo_reference(cr);
+    cairo_get_matrix(cr, &dc->matrix);
+    dc->caps.dpiX = dpi_x;
+    dc->caps.dpiY = dpi_y;
+    // An image target gives its size; other surfaces report a page of A4 at the resolution.
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        dc->caps.horzRes = cairo_image_surface_get_width(target);
+        dc->caps.vertRes = cairo_image_surface_get_height(target);
+    } else {
+        dc->caps.horzRes = static_cast<int>(std::lround(210.0 / 25.4 * dpi_x));
+        dc->caps.vertRes = static_cast<int>(std::lround(297.0 / 25.4 * dpi_y));
+    }
+    dc->caps.horzMm = static_cast<int>(std::lround(dc->caps.horzRes * 25.4 / dpi_x));
+    dc->caps.vertMm = static_cast<int>(std::lround(dc->caps.vertRes * 25.4 / dpi_y));
+    return static_cast<HDC>(Register(dc));
+}
+
+}  // namespace kvx::win

@@ -1,0 +1,58 @@
+// Device contexts: their kinds, their state and the raster primitives they share.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/mapping.h"
+#include "platform/gdi/objects.h"
+
+namespace kvx::gdi {
+
+struct DcState {
+    Mapping map;
+    Pen* pen = nullptr;
+    Brush* brush = nullptr;
+    Font* font = nullptr;
+    Bitmap* bitmap = nullptr;  // memory DCs only
+    Palette* palette = nullptr;
+    COLORREF text = 0x000000;
+    COLORREF bk = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    UINT align = TA_LEFT | TA_TOP;
+};
+
+enum class DcKind { Memory, Screen, Meta, Cairo };
+
+struct MetaRecorder;  // metafile.cpp
+
+struct Dc : Object {
+    explicit Dc(DcKind k);
+    ~Dc() override;
+
+    DcKind type;
+    Caps caps;
+    DcState st;
+    std::vector<DcState> saved;
+    std::unique_ptr<MetaRecorder> rec;  // Meta
+    void* cairo = nullptr;              // Cairo: the host's cairo_t, referenced while the DC lives
+};
+
+Dc* FindDc(const void* handle);
+
+// Selection bookkeeping: every state (current or saved) that names an object holds a reference.
+void RetainState(const DcState& s, const void* dc);
+void ReleaseState(const DcState& s);
+
+// The pixels a DC draws into: the selected bitmap of a memory DC, the screen's buffer, or null.
+Bitmap* RasterTarget(Dc* dc);
+
+// Device-space rectangle fill, clipped to the bitmap; right and bottom edges excluded.
+void FillDevice(Bitmap& bmp, int left, int top, int right, int bottom, COLORREF colour);
+// Transforms a logical rectangle to device space and normalises it.
+RECT ToDeviceRect(const Mapping& m, int left, int top, int right, int bottom);
+
+// Cairo DC primitives (cairo_dc.cpp).
+void CairoFill(Dc* dc, const RECT& device, COLORREF colour);
+
+}  // namespace kvx::gdi

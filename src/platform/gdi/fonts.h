@@ -1,0 +1,50 @@
+// Font faces resolved through fontconfig and the geometry of a line of text on a device.
+// Only the platform's text and cairo files include this header (it names cairo types).
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dc.h"
+
+namespace kvx::gdi {
+
+struct FaceInfo {
+    cairo_font_face_t* face = nullptr;  // kept for the life of the process
+    double cellPerEm = 1.15;            // (ascent + descent) / em
+    double avgPerEm = 0.5;              // average character width / em
+};
+
+// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached.
+const FaceInfo& ResolveFace(const LOGFONTA& lf);
+
+// One line of text laid out in device space.
+struct TextLayout {
+    std::vector<cairo_glyph_t> glyphs;  // device positions
+    cairo_scaled_font_t* font = nullptr;  // turned by the escapement; owned
+    double originX = 0, originY = 0;    // start of the baseline
+    double dirX = 1, dirY = 0;          // along the baseline
+    double downX = 0, downY = 1;        // from the baseline towards the glyphs' bottoms
+    double width = 0;                   // advance of the whole line
+    double ascent = 0, descent = 0;
+    TextLayout() = default;
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+    ~TextLayout();
+};
+
+// Lays out text for the DC's font, mapping and alignment; x, y are the reference point (logical).
+// antialias false: glyph masks without grey levels. ctm: the device's matrix (cairo DCs), or null.
+void LayoutText(const Dc* d, int x, int y, const char* text, int count, const int* dx, bool antialias,
+                const cairo_matrix_t* ctm, TextLayout& out);
+
+// Device em height and horizontal scale for the DC's current font.
+struct FontSize {
+    double emY, emX;
+    double ascent, descent, avgWidth;  // device units
+};
+FontSize MeasureFont(const Dc* d, const FaceInfo& info);
+
+}  // namespace kvx::gdi

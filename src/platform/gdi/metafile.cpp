@@ -1,0 +1,386 @@
+// Memory metafiles: recording into the Windows metafile byte form, and playing it back.
+#include "platform/gdi/metafile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/dc.h"
+
+namespace kvx::gdi {
+namespace {
+
+std::vector<MetaRecorder*>& Recorders() {
+    static auto* list = new std::vector<MetaRecorder*>;
+    return *list;
+}
+
+void PutDword(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Dword(const uint8_t* p) { return Word(p) | (uint32_t{Word(p + 2)} << 16); }
+
+}  // namespace
+
+MetaRecorder::MetaRecorder() { Recorders().push_back(this); }
+
+MetaRecorder::~MetaRecorder() {
+    auto& list = Recorders();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void MetaRecorder::Record(uint16_t function, const uint16_t* params, size_t count) {
+    const uint32_t size = static_cast<uint32_t>(3 + count);
+    words.push_back(static_cast<uint16_t>(size & 0xFFFF));
+    words.push_back(static_cast<uint16_t>(size >> 16));
+    words.push_back(function);
+    words.insert(words.end(), params, params + count);
+    maxRecord = std::max(maxRecord, size);
+}
+
+void MetaRecorder::Record(uint16_t function, std::initializer_list<int> params) {
+    uint16_t buf[16] = {};
+    size_t n = 0;
+    for (int p : params) buf[n++] = static_cast<uint16_t>(p);
+    Record(function, buf, n);
+}
+
+int MetaRecorder::SlotOf(const Object* obj) const {
+    const auto it = std::find(table.begin(), table.end(), obj);
+    return it == table.end() ? -1 : static_cast<int>(it - table.begin());
+}
+
+void FontRecordParams(const LOGFONTA& lf, std::vector<uint16_t>& out) {
+    out.push_back(static_cast<uint16_t>(lf.lfHeight));
+    out.push_back(static_cast<uint16_t>(lf.lfWidth));
+    out.push_back(static_cast<uint16_t>(lf.lfEscapement));
+    out.push_back(static_cast<uint16_t>(lf.lfOrientation));
+    out.push_back(static_cast<uint16_t>(lf.lfWeight));
+    const uint8_t bytes[8] = {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
+                              lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily};
+    for (int i = 0; i < 8; i += 2) out.push_back(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    char face[LF_FACESIZE] = {};
+    std::memcpy(face, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1));
+    for (int i = 0; i < LF_FACESIZE; i += 2)
+        out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(face[i]) | (static_cast<uint8_t>(face[i + 1]) << 8)));
+}
+
+LOGFONTA FontFromRecord(const uint16_t* p, size_t count) {
+    LOGFONTA lf{};
+    if (count < 9) return lf;
+    lf.lfHeight = static_cast<int16_t>(p[0]);
+    lf.lfWidth = static_cast<int16_t>(p[1]);
+    lf.lfEscapement = static_cast<int16_t>(p[2]);
+    lf.lfOrientation = static_cast<int16_t>(p[3]);
+    lf.lfWeight = static_cast<int16_t>(p[4]);
+    uint8_t bytes[8];
+    for (int i = 0; i < 4; ++i) {
+        bytes[2 * i] = p[5 + i] & 0xFF;
+        bytes[2 * i + 1] = p[5 + i] >> 8;
+    }
+    lf.lfItalic = bytes[0];
+    lf.lfUnderline = bytes[1];
+    lf.lfStrikeOut = bytes[2];
+    lf.lfCharSet = bytes[3];
+    lf.lfOutPrecision = bytes[4];
+    lf.lfClipPrecision = bytes[5];
+    lf.lfQuality = bytes[6];
+    lf.lfPitchAndFamily = bytes[7];
+    const size_t faceBytes = std::min<size_t>((count - 9) * 2, LF_FACESIZE - 1);
+    for (size_t i = 0; i < faceBytes; ++i) {
+        const char c = static_cast<char>(i % 2 == 0 ? (p[9 + i / 2] & 0xFF) : (p[9 + i / 2] >> 8));
+        if (c == '\0') break;
+        lf.lfFaceName[i] = c;
+    }
+    return lf;
+}
+
+int MetaRecorder::Ensure(Object* obj) {
+    const int existing = SlotOf(obj);
+    if (existing >= 0) return existing;
+    std::vector<uint16_t> p;
+    uint16_t function = 0;
+    switch (obj->kind) {
+        case Kind::Pen: {
+            const auto* pen = static_cast<const Pen*>(obj);
+            p = {static_cast<uint16_t>(pen->style), static_cast<uint16_t>(pen->width), 0,
+                 static_cast<uint16_t>(pen->colour & 0xFFFF), static_cast<uint16_t>(pen->colour >> 16)};
+            function = meta::kCreatePenIndirect;
+            break;
+        }
+        case Kind::Brush: {
+            const auto* b = static_cast<const Brush*>(obj);
+            p = {static_cast<uint16_t>(b->style), static_cast<uint16_t>(b->colour & 0xFFFF),
+                 static_cast<uint16_t>(b->colour >> 16), 0};
+            function = meta::kCreateBrushIndirect;
+            break;
+        }
+        case Kind::Font:
+            FontRecordParams(static_cast<const Font*>(obj)->lf, p);
+            function = meta::kCreateFontIndirect;
+            break;
+        default: return -1;
+    }
+    Record(function, p.data(), p.size());
+    // A new object takes the lowest free slot of the table.
+    auto freeSlot = std::find(table.begin(), table.end(), nullptr);
+    if (freeSlot == table.end()) {
+        table.push_back(obj);
+        return static_cast<int>(table.size() - 1);
+    }
+    *freeSlot = obj;
+    return static_cast<int>(freeSlot - table.begin());
+}
+
+void MetaRecorder::Deleted(Object* obj) {
+    const int slot = SlotOf(obj);
+    if (slot < 0) return;
+    Record(meta::kDeleteObject, {slot});
+    table[static_cast<size_t>(slot)] = nullptr;
+}
+
+std::vector<uint8_t> MetaRecorder::Finish() {
+    Record(meta::kEof, {});
+    std::vector<uint8_t> out(meta::kHeaderBytes + words.size() * 2);
+    const uint32_t totalWords = static_cast<uint32_t>(out.size() / 2);
+    out[0] = 1;  // memory metafile
+    out[2] = 9;  // header size in words
+    out[4] = 0x00;
+    out[5] = 0x03;  // version 0x0300
+    PutDword(out, 6, totalWords);
+    out[10] = static_cast<uint8_t>(table.size() & 0xFF);
+    out[11] = static_cast<uint8_t>(table.size() >> 8);
+    PutDword(out, 12, maxRecord);
+    // words 16..17: number of parameters, unused (0)
+    for (size_t i = 0; i < words.size(); ++i) {
+        out[meta::kHeaderBytes + 2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        out[meta::kHeaderBytes + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    closed = true;
+    return out;
+}
+
+void NotifyMetaRecordersDeleted(Object* obj) {
+    for (MetaRecorder* r : Recorders()) r->Deleted(obj);
+}
+
+namespace {
+
+// Checks the header and returns the byte length the header claims, 0 when it is not a metafile.
+size_t MetaLength(const uint8_t* data, size_t size) {
+    if (data == nullptr || size < meta::kHeaderBytes) return 0;
+    const uint16_t type = Word(data), headerWords = Word(data + 2);
+    if ((type != 1 && type != 2) || headerWords != 9) return 0;
+    const size_t bytes = static_cast<size_t>(Dword(data + 6)) * 2;
+    if (bytes < meta::kHeaderBytes || bytes > size) return 0;
+    return bytes;
+}
+
+struct Player {
+    HDC dc;
+    std::vector<HGDIOBJ> table;  // slot -> created object (null: free)
+    std::vector<HGDIOBJ> orphans;  // deletions that failed because the object was still selected
+
+    void Put(HGDIOBJ obj) {
+        auto it = std::find(table.begin(), table.end(), nullptr);
+        if (it == table.end())
+            table.push_back(obj);
+        else
+            *it = obj;
+    }
+    HGDIOBJ At(uint16_t slot) const { return slot < table.size() ? table[slot] : nullptr; }
+
+    void Play(uint16_t function, const uint16_t* p, size_t n);
+};
+
+int16_t S(const uint16_t* p, size_t i) { return static_cast<int16_t>(p[i]); }
+
+void Player::Play(uint16_t function, const uint16_t* p, size_t n) {
+    using namespace kvx::win;
+    auto need = [n](size_t k) { return n >= k; };
+    switch (function) {
+        case meta::kSaveDc: SaveDC(dc); break;
+        case meta::kRestoreDc:
+            if (need(1)) RestoreDC(dc, S(p, 0));
+            break;
+        case meta::kSetBkMode:
+            if (need(1)) SetBkMode(dc, S(p, 0));
+            break;
+        case meta::kSetMapMode:
+            if (need(1)) SetMapMode(dc, S(p, 0));
+            break;
+        case meta::kSetTextAlign:
+            if (need(1)) SetTextAlign(dc, p[0]);
+            break;
+        case meta::kSetBkColor:
+            if (need(2)) SetBkColor(dc, p[0] | (uint32_t{p[1]} << 16));
+            break;
+        case meta::kSetTextColor:
+            if (need(2)) SetTextColor(dc, p[0] | (uint32_t{p[1]} << 16));
+            break;
+        case meta::kSetWindowOrg:
+            if (need(2)) SetWindowOrgEx(dc, S(p, 1), S(p, 0), nullptr);
+            break;
+        case meta::kSetWindowExt:
+            if (need(2)) SetWindowExtEx(dc, S(p, 1), S(p, 0), nullptr);
+            break;
+        case meta::kSetViewportOrg:
+            if (need(2)) SetViewportOrgEx(dc, S(p, 1), S(p, 0), nullptr);
+            break;
+        case meta::kSetViewportExt:
+            if (need(2)) SetViewportExtEx(dc, S(p, 1), S(p, 0), nullptr);
+            break;
+        case meta::kCreatePenIndirect:
+            if (need(5)) {
+                LOGPEN lp{p[0], {S(p, 1), S(p, 2)}, p[3] | (uint32_t{p[4]} << 16)};
+                Put(CreatePenIndirect(&lp));
+            }
+            break;
+        case meta::kCreateBrushIndirect:
+            if (need(3)) {
+                LOGBRUSH lb{p[0], p[1] | (uint32_t{p[2]} << 16), 0};
+                HBRUSH b = CreateBrushIndirect(&lb);
+                // Hatched and pattern brushes are not drawn here; a solid brush of the colour stands in.
+                Put(b != nullptr ? b : CreateSolidBrush(lb.lbColor));
+            }
+            break;
+        case meta::kCreateFontIndirect:
+            if (need(9)) {
+                const LOGFONTA lf = FontFromRecord(p, n);
+                Put(CreateFontIndirectA(&lf));
+            }
+            break;
+        case meta::kCreatePalette: Put(GetStockObject(DEFAULT_PALETTE)); break;
+        case meta::kSelectObject:
+            if (need(1)) SelectObject(dc, At(p[0]));
+            break;
+        case meta::kDeleteObject:
+            if (need(1) && p[0] < table.size() && table[p[0]] != nullptr) {
+                const Object* o = Find(table[p[0]]);
+                if (o != nullptr && !o->stock && !DeleteObject(table[p[0]])) orphans.push_back(table[p[0]]);
+                table[p[0]] = nullptr;
+            }
+            break;
+        case meta::kRectangle:
+            if (need(4)) Rectangle(dc, S(p, 3), S(p, 2), S(p, 1), S(p, 0));
+            break;
+        case meta::kPatBlt:
+            if (need(6)) PatBlt(dc, S(p, 5), S(p, 4), S(p, 3), S(p, 2), p[0] | (uint32_t{p[1]} << 16));
+            break;
+        case meta::kExtTextOut: {
+            if (!need(4)) break;
+            const int y = S(p, 0), x = S(p, 1), count = S(p, 2);
+            const UINT options = p[3];
+            size_t at = 4;
+            RECT clip{};
+            const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+            if (hasRect) {
+                if (!need(8)) break;
+                clip = {S(p, 4), S(p, 5), S(p, 6), S(p, 7)};
+                at = 8;
+            }
+            if (count < 0) break;
+            const size_t textWords = (static_cast<size_t>(count) + 1) / 2;
+            if (n < at + textWords) break;
+            std::string text(static_cast<size_t>(count), '\0');
+            for (int i = 0; i < count; ++i) {
+                const uint16_t w = p[at + static_cast<size_t>(i) / 2];
+                text[static_cast<size_t>(i)] = static_cast<char>(i % 2 == 0 ? (w & 0xFF) : (w >> 8));
+            }
+            at += textWords;
+            std::vector<int> dx;
+            if (n >= at + static_cast<size_t>(count) && count > 0) {
+                dx.resize(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) dx[static_cast<size_t>(i)] = S(p, at + static_cast<size_t>(i));
+            }
+            ExtTextOutA(dc, x, y, options, hasRect ? &clip : nullptr, text.data(), static_cast<UINT>(count),
+                        dx.empty() ? nullptr : dx.data());
+            break;
+        }
+        default: break;  // records this layer does not draw are passed over
+    }
+}
+
+}  // namespace
+}  // namespace kvx::gdi
+
+namespace kvx::win {
+using namespace kvx::gdi;
+
+HDC CreateMetaFileA(const char* file) {
+    if (file != nullptr) return nullptr;  // disk metafiles are written by the file exports themselves
+    auto* dc = new Dc(DcKind::Meta);
+    dc->rec = std::make_unique<MetaRecorder>();
+    return static_cast<HDC>(Register(dc));
+}
+
+HMETAFILE CloseMetaFile(HDC dc) {
+    Dc* d = FindDc(dc);
+    if (d == nullptr || d->type != DcKind::Meta) return nullptr;
+    auto* mf = new MetaFile;
+    mf->bytes = d->rec->Finish();
+    Destroy(d);
+    return static_cast<HMETAFILE>(Register(mf));
+}
+
+BOOL DeleteMetaFile(HMETAFILE mf) {
+    auto* m = Find<MetaFile>(mf, Kind::MetaFile);
+    if (m == nullptr) return FALSE;
+    Destroy(m);
+    return TRUE;
+}
+
+UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* buffer) {
+    const auto* m = Find<MetaFile>(mf, Kind::MetaFile);
+    if (m == nullptr) return 0;
+    const UINT total = static_cast<UINT>(m->bytes.size());
+    if (buffer == nullptr) return total;
+    if (size < total) return 0;
+    std::memcpy(buffer, m->bytes.data(), total);
+    return total;
+}
+
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
+    const size_t length = MetaLength(data, size);
+    if (length == 0) return nullptr;
+    auto* mf = new MetaFile;
+    mf->bytes.assign(data, data + length);
+    mf->bytes[0] = 1;  // now held in memory
+    return static_cast<HMETAFILE>(Register(mf));
+}
+
+BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
+    const auto* m = Find<MetaFile>(mf, Kind::MetaFile);
+    if (FindDc(dc) == nullptr || m == nullptr) return FALSE;
+    const std::vector<uint8_t>& b = m->bytes;
+    // Copy out, so a record that deletes the metafile cannot pull the bytes away.
+    const std::vector<uint8_t> bytes(b);
+    Player player{dc, {}, {}};
+    HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
+            font = GetCurrentObject(dc, OBJ_FONT);
+    std::vector<uint16_t> params;
+    size_t at = meta::kHeaderBytes;
+    while (at + 6 <= bytes.size()) {
+        const uint32_t words = Dword(&bytes[at]);
+        const uint16_t function = Word(&bytes[at + 4]);
+        if (words < 3 || at + size_t{words} * 2 > bytes.size() || function == meta::kEof) break;
+        params.resize(words - 3);
+        for (size_t i = 0; i < params.size(); ++i) params[i] = Word(&bytes[at + 6 + 2 * i]);
+        player.Play(function, params.data(), params.size());
+        at += size_t{words} * 2;
+    }
+    // Objects made by the playback are released with it.
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    SelectObject(dc, font);
+    player.table.insert(player.table.end(), player.orphans.begin(), player.orphans.end());
+    for (HGDIOBJ obj : player.table) {
+        const Object* o = Find(obj);
+        if (o != nullptr && !o->stock) DeleteObject(obj);
+    }
+    return TRUE;
+}
+
+}  // namespace kvx::win

@@ -1,0 +1,212 @@
+// ExtTextOutA and text measurement: glyphs drawn with cairo into bitmaps, cairo contexts or records.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/gdi/cairo_context.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/metafile.h"
+
+namespace kvx::gdi {
+namespace {
+
+// The four corners of the text's cell (advance by ascent + descent) on the device.
+void CellCorners(const TextLayout& t, double (&xs)[4], double (&ys)[4]) {
+    const double along[4] = {0, t.width, t.width, 0};
+    const double across[4] = {-t.ascent, -t.ascent, t.descent, t.descent};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = t.originX + along[i] * t.dirX + across[i] * t.downX;
+        ys[i] = t.originY + along[i] * t.dirY + across[i] * t.downY;
+    }
+}
+
+void CellPath(cairo_t* cr, const TextLayout& t) {
+    double xs[4], ys[4];
+    CellCorners(t, xs, ys);
+    cairo_move_to(cr, xs[0], ys[0]);
+    for (int i = 1; i < 4; ++i) cairo_line_to(cr, xs[i], ys[i]);
+    cairo_close_path(cr);
+}
+
+// Blends an 8-bit coverage mask into a bitmap at (ox, oy); monochrome bitmaps take full coverage only.
+void Composite(Bitmap& bmp, cairo_surface_t* mask, int ox, int oy, COLORREF colour) {
+    cairo_surface_flush(mask);
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+    const int bit = MonoBit(colour);
+    const uint32_t px = PixelOf(colour);
+    for (int y = 0; y < h; ++y) {
+        const int by = oy + y;
+        if (by < 0 || by >= bmp.height) continue;
+        for (int x = 0; x < w; ++x) {
+            const int a = data[y * stride + x];
+            const int bx = ox + x;
+            if (a == 0 || bx < 0 || bx >= bmp.width) continue;
+            if (bmp.bpp == 1) {
+                if (a < 128) continue;
+                uint8_t& byte = bmp.Row(by)[bx >> 3];
+                const auto m = static_cast<uint8_t>(0x80 >> (bx & 7));
+                byte = bit ? (byte | m) : (byte & ~m);
+                continue;
+            }
+            uint32_t& dst = reinterpret_cast<uint32_t*>(bmp.Row(by))[bx];
+            if (a == 255) {
+                dst = px;
+                continue;
+            }
+            uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t s = (px >> shift) & 0xFF, dv = (dst >> shift) & 0xFF;
+                out |= ((s * a + dv * (255 - a) + 127) / 255) << shift;
+            }
+            dst = out;
+        }
+    }
+}
+
+struct PixelBox {
+    int left, top, right, bottom;
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+PixelBox Intersect(PixelBox a, const PixelBox& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Renders background cell and glyphs of a laid-out line into a bitmap, within clip.
+void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool opaqueCell, COLORREF bk, COLORREF fg) {
+    double xs[4], ys[4];
+    CellCorners(t, xs, ys);
+    const double margin = t.ascent + t.descent + 2;  // glyphs may overhang their cell
+    PixelBox box{static_cast<int>(std::floor(*std::min_element(xs, xs + 4) - margin)),
+                 static_cast<int>(std::floor(*std::min_element(ys, ys + 4) - margin)),
+                 static_cast<int>(std::ceil(*std::max_element(xs, xs + 4) + margin)),
+                 static_cast<int>(std::ceil(*std::max_element(ys, ys + 4) + margin))};
+    box = Intersect(Intersect(box, clip), PixelBox{0, 0, bmp.width, bmp.height});
+    if (box.Empty()) return;
+    const bool smooth = bmp.bpp == 32;
+    auto render = [&](bool cell) {
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
+        cairo_t* cr = cairo_create(mask);
+        cairo_translate(cr, -box.left, -box.top);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        if (cell) {
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            CellPath(cr, t);
+            cairo_fill(cr);
+        } else {
+            cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+            cairo_set_scaled_font(cr, t.font);
+            cairo_show_glyphs(cr, t.glyphs.data(), static_cast<int>(t.glyphs.size()));
+        }
+        cairo_destroy(cr);
+        Composite(bmp, mask, box.left, box.top, cell ? bk : fg);
+        cairo_surface_destroy(mask);
+    };
+    if (opaqueCell) render(true);
+    if (!t.glyphs.empty()) render(false);
+}
+
+void Colour(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+void RecordText(Dc* d, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
+    std::vector<uint16_t> p = {static_cast<uint16_t>(y), static_cast<uint16_t>(x), static_cast<uint16_t>(count),
+                               static_cast<uint16_t>(options)};
+    if ((options & (ETO_OPAQUE | ETO_CLIPPED)) != 0) {
+        const RECT r = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+        for (LONG v : {r.left, r.top, r.right, r.bottom}) p.push_back(static_cast<uint16_t>(v));
+    }
+    for (UINT i = 0; i < count; i += 2) {
+        const auto lo = static_cast<uint8_t>(text[i]);
+        const auto hi = i + 1 < count ? static_cast<uint8_t>(text[i + 1]) : uint8_t{0};
+        p.push_back(static_cast<uint16_t>(lo | (hi << 8)));
+    }
+    if (dx != nullptr)
+        for (UINT i = 0; i < count; ++i) p.push_back(static_cast<uint16_t>(dx[i]));
+    d->rec->Record(meta::kExtTextOut, p.data(), p.size());
+}
+
+}  // namespace
+}  // namespace kvx::gdi
+
+namespace kvx::win {
+using namespace kvx::gdi;
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
+    Dc* d = FindDc(dc);
+    if (d == nullptr || (text == nullptr && count > 0) || count > 8192) return FALSE;
+    if ((options & (ETO_OPAQUE | ETO_CLIPPED)) != 0 && rect == nullptr) options &= ~(ETO_OPAQUE | ETO_CLIPPED);
+    if (d->rec) {
+        RecordText(d, x, y, options, rect, text, count, dx);
+        return TRUE;
+    }
+    RECT clipRect{};
+    if (rect != nullptr) clipRect = ToDeviceRect(d->st.map, rect->left, rect->top, rect->right, rect->bottom);
+    const bool clipped = (options & ETO_CLIPPED) != 0;
+    const bool opaqueCell = d->st.bkMode == OPAQUE;
+
+    if (d->type == DcKind::Cairo) {
+        auto* cr = static_cast<cairo_t*>(d->cairo);
+        const cairo_matrix_t& m = CairoDeviceMatrix(d);
+        TextLayout t;
+        LayoutText(d, x, y, text, static_cast<int>(count), dx, true, &m, t);
+        cairo_save(cr);
+        cairo_set_matrix(cr, &m);
+        if ((options & ETO_OPAQUE) != 0) {
+            Colour(cr, d->st.bk);
+            cairo_rectangle(cr, clipRect.left, clipRect.top, clipRect.right - clipRect.left, clipRect.bottom - clipRect.top);
+            cairo_fill(cr);
+        }
+        if (clipped) {
+            cairo_rectangle(cr, clipRect.left, clipRect.top, clipRect.right - clipRect.left, clipRect.bottom - clipRect.top);
+            cairo_clip(cr);
+        }
+        if (opaqueCell && count > 0) {
+            Colour(cr, d->st.bk);
+            CellPath(cr, t);
+            cairo_fill(cr);
+        }
+        if (count > 0) {
+            Colour(cr, d->st.text);
+            cairo_set_scaled_font(cr, t.font);
+            cairo_show_glyphs(cr, t.glyphs.data(), static_cast<int>(t.glyphs.size()));
+        }
+        cairo_restore(cr);
+        return TRUE;
+    }
+
+    Bitmap* bmp = RasterTarget(d);
+    if (bmp == nullptr) return FALSE;
+    if ((options & ETO_OPAQUE) != 0) FillDevice(*bmp, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, d->st.bk);
+    if (count == 0) return TRUE;
+    TextLayout t;
+    LayoutText(d, x, y, text, static_cast<int>(count), dx, bmp->bpp == 32, nullptr, t);
+    const PixelBox clip = clipped ? PixelBox{clipRect.left, clipRect.top, clipRect.right, clipRect.bottom}
+                                  : PixelBox{0, 0, bmp->width, bmp->height};
+    DrawOnBitmap(*bmp, t, clip, opaqueCell, d->st.bk, d->st.text);
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* out) {
+    Dc* d = FindDc(dc);
+    if (d == nullptr || out == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
+    TextLayout t;
+    LayoutText(d, 0, 0, text, count, nullptr, false, nullptr, t);
+    // Back to logical units along the baseline and across it.
+    double sx = 1, sy = 1;
+    if (d->type != DcKind::Meta) {
+        sx = std::fabs(ScaleX(d->st.map));
+        sy = std::fabs(ScaleY(d->st.map));
+    }
+    const double c = std::fabs(t.dirX), s = std::fabs(t.dirY);
+    const double along = std::sqrt(sx * c * sx * c + sy * s * sy * s);
+    const double across = std::sqrt(sy * c * sy * c + sx * s * sx * s);
+    out->cx = static_cast<LONG>(std::lround(t.width / along));
+    out->cy = static_cast<LONG>(std::lround((t.ascent + t.descent) / across));
+    return TRUE;
+}
+
+}  // namespace kvx::win

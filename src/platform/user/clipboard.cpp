@@ -1,0 +1,99 @@
+// One process-wide clipboard; it owns what is put on it and frees it when emptied or replaced.
+#include <map>
+
+#include "platform/gdi/objects.h"
+
+namespace kvx::win {
+namespace {
+
+struct Clipboard {
+    bool open = false;
+    std::map<UINT, HANDLE> formats;
+};
+
+Clipboard& Board() {
+    static auto* board = new Clipboard;
+    return *board;
+}
+
+void Free(UINT format, HANDLE data) {
+    switch (format) {
+        case CF_BITMAP: DeleteObject(data); break;
+        case CF_METAFILEPICT: {
+            // The picture block names a metafile that belongs to the clipboard as well.
+            if (auto* pict = static_cast<METAFILEPICT*>(GlobalLock(data))) {
+                DeleteMetaFile(pict->hMF);
+                GlobalUnlock(data);
+            }
+            GlobalFree(data);
+            break;
+        }
+        case CF_ENHMETAFILE: DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data)); break;
+        default: GlobalFree(data); break;  // CF_DIB and other memory formats
+    }
+}
+
+// The handle kinds each format takes.
+bool Acceptable(UINT format, HANDLE data) {
+    const kvx::gdi::Object* o = kvx::gdi::Find(data);
+    if (o == nullptr) return false;
+    switch (format) {
+        case CF_BITMAP: return o->kind == kvx::gdi::Kind::Bitmap && !o->stock && o->refs == 0;
+        case CF_ENHMETAFILE: return o->kind == kvx::gdi::Kind::EnhMetaFile;
+        default: return o->kind == kvx::gdi::Kind::Global;
+    }
+}
+
+HWND ActiveWindow() {
+    static char window;
+    return reinterpret_cast<HWND>(&window);
+}
+
+}  // namespace
+
+HWND GetActiveWindow() { return ActiveWindow(); }
+
+BOOL OpenClipboard(HWND owner) {
+    (void)owner;
+    Clipboard& c = Board();
+    if (c.open) return FALSE;
+    c.open = true;
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Clipboard& c = Board();
+    if (!c.open) return FALSE;
+    for (const auto& [format, data] : c.formats) Free(format, data);
+    c.formats.clear();
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    Clipboard& c = Board();
+    if (!c.open || data == nullptr || !Acceptable(format, data)) return nullptr;
+    const auto it = c.formats.find(format);
+    if (it != c.formats.end()) {
+        if (it->second != data) Free(format, it->second);
+        it->second = data;
+    } else {
+        c.formats[format] = data;
+    }
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    Clipboard& c = Board();
+    if (!c.open) return nullptr;
+    const auto it = c.formats.find(format);
+    return it == c.formats.end() ? nullptr : it->second;
+}
+
+BOOL CloseClipboard() {
+    Clipboard& c = Board();
+    if (!c.open) return FALSE;
+    c.open = false;
+    return TRUE;
+}
+
+}  // namespace kvx::win

@@ -1,0 +1,45 @@
+// The number form of the PostScript recording.
+#include <gtest/gtest.h>
+
+#include "engine/postscript.h"
+
+namespace {
+
+struct NumberCase {
+    double value;
+    const char* text;
+    const char* why;
+};
+
+TEST(PostScriptNumber, EightSignificantDigitsWithThePointKept) {
+    const NumberCase cases[] = {
+        {12.0, "12.", "whole number keeps its point"},
+        {0.5, "0.5", "exponent -1 is still fixed"},
+        {0.0, "0.", "zero"},
+        {42.0, "42.", "whole number"},
+        {-3.25, "-3.25", "negative"},
+        {113.385826771653, "113.38583", "rounded to 8 significant digits"},
+        {42.519685039370, "42.519685", "rounded to 8 significant digits"},
+        {0.05, "5.e-002", "exponent -2 switches to the exponent form"},
+        {12345678.0, "12345678.", "exponent 7 is fixed"},
+        {123456789.0, "1.2345679e+008", "exponent 8 switches to the exponent form"},
+        {0.0123, "1.23e-002", "mantissa zeros dropped"},
+        {99999999.5, "1.e+008", "rounding carries into a new exponent"},
+        {0.0999999999, "0.1", "rounding lifts the exponent back to -1"},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(kvx::PsNumber(c.value), c.text) << c.why;
+}
+
+TEST(PostScriptRecording, StopsAtTheCapacityInsteadOfGrowingPastIt) {
+    kvx::ResetPostScript();
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 2100; ++i) kvx::AppendPostScript(line);
+    EXPECT_TRUE(kvx::PostScriptOverflowed());
+    EXPECT_LT(kvx::PostScriptBuffer().size(), kvx::kPostScriptCapacity);
+    EXPECT_EQ(kvx::PostScriptBuffer().size(), 1999000u);
+    kvx::ResetPostScript();
+    EXPECT_FALSE(kvx::PostScriptOverflowed());
+    EXPECT_TRUE(kvx::PostScriptBuffer().empty());
+}
+
+}  // namespace
