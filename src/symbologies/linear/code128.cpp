@@ -432,4 +432,22 @@ std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, in
     return BuildCode128Symbol(prepared, false, errcode);
 }
 
+void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text) {
+    if (errcode != 0) {
+        b.Fail(errcode);  // the module string stays in the element buffer for the host
+        return;
+    }
+    if (b.margin() != 0) b.AddQuietZone();
+    if (b.RenderBars(b.barRect, b.textHeight)) return;
+    if (b.bearerSize() != 0) b.DrawBearers();
+    b.RenderText(b.barRect, text);
+}
+
+void DrawCode128(BranchContext& b) {
+    const std::string text = b.data;
+    int32_t errcode = 0;
+    b.elements = EncodeCode128(b.workingCode(), b.data, b.params->flags, errcode);
+    FinishCode128(b, errcode, text);
+}
+
 }  // namespace kvx

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/branch.h"
 #include "symbologies/linear/code128_controls.h"
 
 namespace kvx {
@@ -64,5 +65,12 @@ std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, in
 std::string_view Code128Pattern(int v);
 
 constexpr std::string_view kCode128Stop = "1100011101011";
+
+// Quiet zone, bars, bearers and the human-readable text of a Code 128 module string already in
+// b.elements: the common end of the Code 128 and GS1-128 branches. An encoder error draws nothing.
+void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text);
+
+// The engine branch of codes 9, 62 and 63.
+void DrawCode128(BranchContext& b);
 
 }  // namespace kvx

@@ -101,4 +101,11 @@ std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, i
     return BuildCode128Symbol(prepared, true, errcode);
 }
 
+void DrawGs1Family(BranchContext& b) {
+    std::string text;
+    int32_t errcode = 0;
+    b.elements = EncodeGs1Family(b.workingCode(), b.data, b.params->achk, b.params->flags, text, errcode);
+    FinishCode128(b, errcode, text);
+}
+
 }  // namespace kvx

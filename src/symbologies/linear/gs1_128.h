@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/branch.h"
+
 namespace kvx {
 
 // True when the application identifier's first two characters name a predefined-length field
@@ -33,5 +35,8 @@ int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out
 // length or conversion error the module string is empty.
 std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
                             int32_t& errcode);
+
+// The engine branch of codes 10, 44, 45 and 50.
+void DrawGs1Family(BranchContext& b);
 
 }  // namespace kvx
