@@ -190,6 +190,34 @@ TEST_F(Code128RoundTrip, DataTheEncoderRefusesDrawsNothing) {
     }
 }
 
+// Text, bearers on both sides and a quiet zone of the element string leave the symbol readable.
+TEST_F(Code128RoundTrip, TextBearersAndQuietZone) {
+    BarParams p;
+    BarInit(&p);
+    p.code = 10;
+    p.shtext = 1;
+    p.bsize = 40;
+    p.msize = -10;
+    p.flags = KVX_FLAG_HBEAR;
+    std::strcpy(p.data, "(01)12345678901231(10)ABC123(21)XYZ");
+    LOGFONTA font = kvxtest::TestFont(8);
+    const kvxtest::GreyImage image = kvxtest::RenderSymbol(p, font, RECT{0, 0, 20000, 2000}, kImageWidth, 600, 60);
+    ASSERT_EQ(p.errcode, 0);
+    EXPECT_STREQ(p.text, "(01)12345678901231(10)ABC123(21)XYZ");
+    const Reading r = Read(image);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.bytes, "0112345678901231" "10ABC123\x1D" "21XYZ");
+    EXPECT_EQ(r.identifier, "]C1");
+    // The far bearer spans the bars only, not the ten light modules of each quiet zone.
+    const auto top = kvxtest::DarkRuns(image, 60 + 2);
+    ASSERT_EQ(top.size(), 1u);
+    const auto middle = kvxtest::DarkRuns(image, 60 + 100);
+    ASSERT_FALSE(middle.empty());
+    EXPECT_NEAR(top[0].first, middle.front().first, 2);
+    EXPECT_NEAR(top[0].first + top[0].second, middle.back().first + middle.back().second, 2);
+    EXPECT_GT(middle.front().first, 60 + 5000 * 10 / p.nmod - 2);
+}
+
 // One GS1 element string: identifier, data, and whether the identifier's length is predefined.
 struct Element {
     std::string ai;
