@@ -157,6 +157,7 @@ TEST_F(Code128RoundTrip, CustomControlsAndSpacesOption) {
         {9, "AB 12 34", "AB1234", KVX_FLAG_EX1, "ex1 removes the spaces"},
         {63, "1234", "1234", 0, "subtype B keeps its start"},
         {62, "Abc", "Abc", 0, "subtype A switches to B for lower case"},
+        {9, "A\x80" "B\x9F", std::string("A\0B\x1F", 4), 0, "0x80 to 0x9F stand for the control characters, NUL included"},
     };
     set128Controls(7, '~');
     for (const auto& c : cases) {
