@@ -236,6 +236,10 @@ KVX_API void GetDpi(int32_t *x, int32_t *y);
 KVX_API HMODULE GhKorvex(void);
 KVX_API int32_t dllzw(void);
 
+/* Code 128 control-character slots */
+KVX_API int32_t set128Controls(int32_t index, BYTE character);
+KVX_API int32_t get128Controls(int32_t index);
+
 /* Device and metafile output. Rectangles are in 0.01 mm, except for BarCodeh (the device's
  * logical units). textOut, when not null, receives the element string and must hold all of it.
  * Returned handles belong to the host (KvxDeleteMetaFile, KvxDeleteEnhMetaFile). */
