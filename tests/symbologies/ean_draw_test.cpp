@@ -35,7 +35,7 @@ BarParams Block(int32_t code, const char* data, int32_t achk = 1, int32_t orien 
 
 // ---- the records of a Windows metafile ---------------------------------------------------
 
-struct TextRecord {
+struct TextItem {
     std::string text;
     int x, y;
     unsigned align;
@@ -48,50 +48,48 @@ struct BarRecord {
 };
 
 struct Recording {
-    std::vector<TextRecord> texts;
-    std::vector<BarRecord> bars;  // PatBlt fills (the bar renderer's and the bearers' rectangles)
+    std::vector<TextItem> texts;
+    std::vector<BarRecord> bars;  // filled rectangles inside the window: bars and bearers
 };
 
-int16_t Word(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
-}
-
-// Walks the records after the 18-byte header: a 32-bit size in words, the function, parameters.
+// Texts with their clipping rectangles, and the fills (rectangles, or pattern copies) other
+// than the background, which covers the whole window.
 Recording Parse(HMETAFILE mf) {
     Recording r;
-    const UINT size = KvxGetMetaFileBitsEx(mf, 0, nullptr);
-    std::vector<uint8_t> b(size);
-    KvxGetMetaFileBitsEx(mf, size, b.data());
     unsigned align = 0;
-    for (size_t at = 18; at + 6 <= b.size();) {
-        const uint32_t words = static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24));
-        const uint16_t fn = static_cast<uint16_t>(Word(b, at + 4));
-        if (words < 3 || fn == 0) break;
-        const size_t p = at + 6;
-        if (fn == 0x012E) {  // SetTextAlign
-            align = static_cast<uint16_t>(Word(b, p));
-        } else if (fn == 0x061D) {  // PatBlt: rop, h, w, y, x
-            const int h = Word(b, p + 4), w = Word(b, p + 6), y = Word(b, p + 8), x = Word(b, p + 10);
-            r.bars.push_back({x, y, x + w, y + h});
-        } else if (fn == 0x0A32) {  // ExtTextOut: y, x, count, options, [clip], string
-            TextRecord t{};
-            t.y = Word(b, p);
-            t.x = Word(b, p + 2);
-            const int count = Word(b, p + 4);
-            const unsigned options = static_cast<uint16_t>(Word(b, p + 6));
-            size_t s = p + 8;
+    int extX = 0, extY = 0;
+    for (const kvxtest::MetaRecord& m : kvxtest::MetaRecords(mf)) {
+        const size_t n = m.words.size();
+        if (m.function == 0x012E && n >= 1) {  // SetTextAlign
+            align = m.words[0];
+        } else if (m.function == 0x020C && n >= 2) {  // SetWindowExt: y, x
+            extY = m.at(0);
+            extX = m.at(1);
+        } else if (m.function == 0x041B && n >= 4) {  // Rectangle: bottom, right, top, left
+            const BarRecord b{m.at(3), m.at(2), m.at(1), m.at(0)};
+            const bool background = b.left <= 0 && b.top <= 0 && b.right >= extX && b.bottom >= extY;
+            if (!background) r.bars.push_back(b);
+        } else if (m.function == 0x061D && n >= 6) {  // PatBlt: rop, h, w, y, x
+            r.bars.push_back({m.at(5), m.at(4), m.at(5) + m.at(3), m.at(4) + m.at(2)});
+        } else if (m.function == 0x0A32 && n >= 4) {  // ExtTextOut: y, x, count, options, [clip], string, [dx]
+            TextItem t{};
+            t.y = m.at(0);
+            t.x = m.at(1);
+            const size_t count = static_cast<size_t>(m.at(2));
+            const unsigned options = m.words[3];
+            size_t at = 4;
             if (options & (ETO_CLIPPED | ETO_OPAQUE)) {
-                t.clip = {Word(b, s), Word(b, s + 2), Word(b, s + 4), Word(b, s + 6)};
-                s += 8;
+                t.clip = {m.at(4), m.at(5), m.at(6), m.at(7)};
+                at = 8;
             }
-            t.text.assign(reinterpret_cast<const char*>(&b[s]), static_cast<size_t>(count));
+            for (size_t i = 0; i < count && at + i / 2 < n; ++i) {
+                const uint16_t w = m.words[at + i / 2];
+                t.text += static_cast<char>(i % 2 == 0 ? (w & 0xFF) : (w >> 8));
+            }
+            for (size_t i = at + (count + 1) / 2; i < n; ++i) t.advances.push_back(m.at(i));
             t.align = align;
-            const size_t end = at + static_cast<size_t>(words) * 2;
-            for (size_t d = s + ((static_cast<size_t>(count) + 1) & ~size_t{1}); d + 2 <= end; d += 2)
-                t.advances.push_back(Word(b, d));
             r.texts.push_back(t);
         }
-        at += static_cast<size_t>(words) * 2;
     }
     return r;
 }
@@ -119,7 +117,7 @@ struct Item {
     RECT clip;
 };
 
-void ExpectTexts(const std::vector<TextRecord>& got, const std::vector<Item>& want) {
+void ExpectTexts(const std::vector<TextItem>& got, const std::vector<Item>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(want[i].text);
@@ -160,7 +158,7 @@ TEST(EanDrawnText, TextShiftRaisesTheHorizontalDigits) {
     p.tshift = 50;
     const Recording r = Record(p, kEan13Zone);
     ASSERT_EQ(r.texts.size(), 4u);  // number system, two groups, check digit
-    for (const TextRecord& t : r.texts) EXPECT_EQ(t.y, 4700) << t.text;
+    for (const TextItem& t : r.texts) EXPECT_EQ(t.y, 4700) << t.text;
     EXPECT_EQ(r.texts[0].text, "0");
     EXPECT_EQ(r.texts[3].text, "2");
     EXPECT_EQ(r.texts[3].x, 1055);  // TA_LEFT at M - 9.5 modules
@@ -300,7 +298,7 @@ TEST(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     // The book-number text line is 200 x 5000 / 5200 = 192 units; the symbol starts 8/10 of
     // that lower and the line, in a font of 144 units, is centred at the top.
     ASSERT_FALSE(r.texts.empty());
-    const TextRecord& line = r.texts.back();
+    const TextItem& line = r.texts.back();
     EXPECT_EQ(line.text, "ISBN 978-0-306-40615-2");
     EXPECT_EQ(line.x, 575);
     EXPECT_EQ(line.y, 0);
@@ -317,7 +315,7 @@ TEST(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
     const Recording r = Record(p, kEan13Zone);
     ASSERT_EQ(p.errcode, 0);
     ASSERT_FALSE(r.texts.empty());
-    const TextRecord& line = r.texts.back();
+    const TextItem& line = r.texts.back();
     EXPECT_EQ(line.text, "ISMN M-2306-7118-7");
     // 1150 x 50 / (18 x 100) per character.
     ASSERT_EQ(line.advances.size(), line.text.size());

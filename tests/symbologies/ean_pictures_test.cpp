@@ -42,7 +42,7 @@ TEST(EanPictures, ReadBackAndWrittenOnRequest) {
         LOGFONTA font = kvxtest::TestFont(9);
         // Five pixels per 0.1 mm and a white margin.
         const kvxtest::GreyImage image =
-            kvxtest::RenderSymbol(p, font, pic.rect, pic.rect.right / 5 + 40, pic.rect.bottom / 5 + 40, 20);
+            kvxtest::RenderSymbol(p, font, pic.rect, pic.rect.right / 5, pic.rect.bottom / 5, 20);
         ASSERT_EQ(p.errcode, 0);
         ASSERT_FALSE(image.empty());
         const kvxtest::Decoded d = kvxtest::DecodeLinear(image, pic.format);
