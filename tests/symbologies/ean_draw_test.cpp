@@ -138,9 +138,16 @@ constexpr RECT kEan13Zone{0, 0, 2300, 10000};
 // 3420 x 10000: a window 1710 wide, 10 units per module for the 171 modules of EAN-13+5.
 constexpr RECT kEan13Plus5Zone{0, 0, 3420, 10000};
 
+// Every drawing leaves the live-handle count as it found it.
+class EanDrawnText : public kvxtest::LiveHandleTest {};
+class EanDrawnBars : public kvxtest::LiveHandleTest {};
+class EanDrawnPublication : public kvxtest::LiveHandleTest {};
+class EanDrawFailures : public kvxtest::LiveHandleTest {};
+class EanElementStrings : public kvxtest::LiveHandleTest {};
+
 // ---- text positions -----------------------------------------------------------------------
 
-TEST(EanDrawnText, Ean13DigitGroupsInAKnownZone) {
+TEST_F(EanDrawnText, Ean13DigitGroupsInAKnownZone) {
     BarParams p = Block(0, "590123412345", 1, 0, KVX_FLAG_MARGI);
     const Recording r = Record(p, kEan13Zone);
     EXPECT_EQ(p.errcode, 0);
@@ -153,7 +160,7 @@ TEST(EanDrawnText, Ean13DigitGroupsInAKnownZone) {
                          });
 }
 
-TEST(EanDrawnText, TextShiftRaisesTheHorizontalDigits) {
+TEST_F(EanDrawnText, TextShiftRaisesTheHorizontalDigits) {
     BarParams p = Block(4, "03600029145", 1, 0);
     p.tshift = 50;
     const Recording r = Record(p, kEan13Zone);
@@ -164,7 +171,7 @@ TEST(EanDrawnText, TextShiftRaisesTheHorizontalDigits) {
     EXPECT_EQ(r.texts[3].x, 1055);  // TA_LEFT at M - 9.5 modules
 }
 
-TEST(EanDrawnText, AddOnDigitsEndWithTheAddOnBarsAndTakeTheMarker) {
+TEST_F(EanDrawnText, AddOnDigitsEndWithTheAddOnBarsAndTakeTheMarker) {
     BarParams p = Block(3, "59012341234586104", 1, 0, KVX_FLAG_MARGI);
     const Recording r = Record(p, kEan13Plus5Zone);
     EXPECT_EQ(p.errcode, 0);
@@ -179,7 +186,7 @@ TEST(EanDrawnText, AddOnDigitsEndWithTheAddOnBarsAndTakeTheMarker) {
                          });
 }
 
-TEST(EanDrawnText, VerticalUpcEShowsNumberSystemAndCheckDigit) {
+TEST_F(EanDrawnText, VerticalUpcEShowsNumberSystemAndCheckDigit) {
     // Orientation 2 in 10000 x 1420: a window 5000 x 710, 5 units per half-module along y for
     // the 71 modules of UPC-E, read from the bottom up; the text zone is x 4800 to 5000.
     BarParams p = Block(5, "425261", 1, 2);
@@ -196,7 +203,7 @@ TEST(EanDrawnText, VerticalUpcEShowsNumberSystemAndCheckDigit) {
     EXPECT_EQ(horizontal.texts[0].text, "425261");
 }
 
-TEST(EanDrawnText, OrientationOneReadsDownwardsWithTheAddOnDigitsBesideTheAddOnBarTops) {
+TEST_F(EanDrawnText, OrientationOneReadsDownwardsWithTheAddOnDigitsBesideTheAddOnBarTops) {
     // Orientation 1 in 10000 x 3420: a window 5000 x 1710, 10 units per module along y from the
     // top; the text zone is x 0 to 200 at the left, the bars' top ends face the right edge. The
     // rotated glyphs hang from their reference point towards smaller x, so the digits are
@@ -212,7 +219,7 @@ TEST(EanDrawnText, OrientationOneReadsDownwardsWithTheAddOnDigitsBesideTheAddOnB
                          });
 }
 
-TEST(EanDrawnText, NoTextWithShtextClearButTheTextField) {
+TEST_F(EanDrawnText, NoTextWithShtextClearButTheTextField) {
     BarParams p = Block(0, "590123412345");
     p.shtext = 0;
     const Recording r = Record(p, kEan13Zone);
@@ -228,7 +235,7 @@ TEST(EanDrawnText, NoTextWithShtextClearButTheTextField) {
 // Module index of a bar at 10 units per module (the EAN-13+5 zone; EAN-13 zone has 10 too).
 int ModuleOf(const BarRecord& b) { return b.left / 10; }
 
-TEST(EanDrawnBars, GuardsReachIntoTheTextDigitBarsEndAboveItAddOnBarsLeaveRoomForDigits) {
+TEST_F(EanDrawnBars, GuardsReachIntoTheTextDigitBarsEndAboveItAddOnBarsLeaveRoomForDigits) {
     BarParams p = Block(3, "59012341234586104");
     const Recording r = Record(p, kEan13Plus5Zone);
     ASSERT_EQ(p.errcode, 0);
@@ -256,7 +263,7 @@ TEST(EanDrawnBars, GuardsReachIntoTheTextDigitBarsEndAboveItAddOnBarsLeaveRoomFo
     EXPECT_EQ(addOnBars, 16);  // "1011" start, five digits of two bars, four "01" separators
 }
 
-TEST(EanDrawnBars, UpcAOuterDigitBarsReachIntoTheText) {
+TEST_F(EanDrawnBars, UpcAOuterDigitBarsReachIntoTheText) {
     BarParams p = Block(4, "03600029145");
     const Recording r = Record(p, kEan13Zone);
     ASSERT_EQ(p.errcode, 0);
@@ -267,7 +274,7 @@ TEST(EanDrawnBars, UpcAOuterDigitBarsReachIntoTheText) {
     }
 }
 
-TEST(EanDrawnBars, BearerOnlyWithoutAddOn) {
+TEST_F(EanDrawnBars, BearerOnlyWithoutAddOn) {
     auto fullWidth = [](const Recording& r) {
         int n = 0;
         for (const BarRecord& b : r.bars) n += (b.right - b.left) > 500;
@@ -287,7 +294,7 @@ TEST(EanDrawnBars, BearerOnlyWithoutAddOn) {
 
 // ---- publication numbers ------------------------------------------------------------------
 
-TEST(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
+TEST_F(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     BarParams p = Block(38, "0-306-40615-2", 0);
     RECT reported{};
     const Recording r = Record(p, kEan13Zone, 10, &reported);
@@ -309,7 +316,7 @@ TEST(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     EXPECT_EQ(p.height, 10144);
 }
 
-TEST(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
+TEST_F(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
     BarParams p = Block(49, "M-2306-7118-7", 0);
     p.cspace = 50;
     const Recording r = Record(p, kEan13Zone);
@@ -323,7 +330,7 @@ TEST(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
     for (size_t i = 0; i + 1 < r.texts.size(); ++i) EXPECT_TRUE(r.texts[i].advances.empty()) << "digits are not spread";
 }
 
-TEST(EanDrawnPublication, NoLineWithoutTextButTheSymbolStillMovesDown) {
+TEST_F(EanDrawnPublication, NoLineWithoutTextButTheSymbolStillMovesDown) {
     BarParams p = Block(48, "0317-8471", 0);
     p.shtext = 0;
     const Recording r = Record(p, kEan13Zone);
@@ -333,7 +340,7 @@ TEST(EanDrawnPublication, NoLineWithoutTextButTheSymbolStillMovesDown) {
     for (const BarRecord& b : r.bars) EXPECT_EQ(b.top, 153);  // 8/10 of the 192-unit font height
 }
 
-TEST(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
+TEST_F(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
     kvx::SetPostScriptMode(true);
     BarParams p = Block(38, "0-306-40615-2", 0);
     const Recording r = Record(p, kEan13Zone);
@@ -357,7 +364,7 @@ TEST(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
 
 // ---- failures -----------------------------------------------------------------------------
 
-TEST(EanDrawFailures, ErrcodesAndNothingDrawn) {
+TEST_F(EanDrawFailures, ErrcodesAndNothingDrawn) {
     struct Case {
         int32_t code;
         const char* data;
@@ -390,7 +397,7 @@ TEST(EanDrawFailures, ErrcodesAndNothingDrawn) {
     }
 }
 
-TEST(EanDrawFailures, BookNumberFailureLeavesAchkAndDlenChanged) {
+TEST_F(EanDrawFailures, BookNumberFailureLeavesAchkAndDlenChanged) {
     BarParams p = Block(48, "12345", 0);
     Record(p, kEan13Zone);
     EXPECT_EQ(p.errcode, KVX_ERR_LENGTH);
@@ -408,7 +415,7 @@ std::string Elements(int32_t code, const char* data, int32_t achk, int32_t flags
     return std::string(out, static_cast<size_t>(n));
 }
 
-TEST(EanElementStrings, ModuleCountsAndEquivalentForms) {
+TEST_F(EanElementStrings, ModuleCountsAndEquivalentForms) {
     struct Case {
         int32_t code;
         const char* data;
