@@ -2,6 +2,8 @@
 // (text items, bar rectangles, the publication line), failures, and read-back by real readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,11 @@ struct Recording {
     std::vector<BarRecord> bars;  // filled rectangles inside the window: bars and bearers
 };
 
+// Edges in either order, as the recorder may write them.
+BarRecord Ordered(int l, int t, int r, int b) {
+    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
 // Texts with their clipping rectangles, and the fills (rectangles, or pattern copies) other
 // than the background, which covers the whole window.
 Recording Parse(HMETAFILE mf) {
@@ -66,11 +73,11 @@ Recording Parse(HMETAFILE mf) {
             extY = m.at(0);
             extX = m.at(1);
         } else if (m.function == 0x041B && n >= 4) {  // Rectangle: bottom, right, top, left
-            const BarRecord b{m.at(3), m.at(2), m.at(1), m.at(0)};
+            const BarRecord b = Ordered(m.at(3), m.at(2), m.at(1), m.at(0));
             const bool background = b.left <= 0 && b.top <= 0 && b.right >= extX && b.bottom >= extY;
             if (!background) r.bars.push_back(b);
         } else if (m.function == 0x061D && n >= 6) {  // PatBlt: rop, h, w, y, x
-            r.bars.push_back({m.at(5), m.at(4), m.at(5) + m.at(3), m.at(4) + m.at(2)});
+            r.bars.push_back(Ordered(m.at(5), m.at(4), m.at(5) + m.at(3), m.at(4) + m.at(2)));
         } else if (m.function == 0x0A32 && n >= 4) {  // ExtTextOut: y, x, count, options, [clip], string, [dx]
             TextItem t{};
             t.y = m.at(0);
