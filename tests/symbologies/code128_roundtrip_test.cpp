@@ -221,6 +221,30 @@ TEST_F(Code128RoundTrip, BearersAndQuietZone) {
     EXPECT_GT(middle.front().first, 60 + 5000 * 10 / p.nmod - 2);
 }
 
+// The branch draws into the frame's bar rectangle whatever the orientation.
+TEST_F(Code128RoundTrip, EveryOrientationReads) {
+    for (int32_t orien : {0, 1, 2, 3}) {
+        SCOPED_TRACE(orien);
+        const bool vertical = orien == 1 || orien == 2;
+        BarParams p;
+        BarInit(&p);
+        p.code = 9;
+        p.orien = orien;
+        p.shtext = 0;
+        std::strcpy(p.data, "Code 128 \x01\x02 1234567");
+        LOGFONTA font = kvxtest::TestFont();
+        const RECT rect = vertical ? RECT{0, 0, 480, 20000} : RECT{0, 0, 20000, 480};
+        kvxtest::GreyImage image = vertical ? kvxtest::RenderSymbol(p, font, rect, kImageHeight, kImageWidth, 60)
+                                            : kvxtest::RenderSymbol(p, font, rect, kImageWidth, kImageHeight, 60);
+        ASSERT_EQ(p.errcode, 0);
+        if (vertical) image = kvxtest::Rotate(image, 1);
+        const Reading r = Read(image);
+        ASSERT_TRUE(r.ok);
+        // Upside down as well: the reader tells the direction from the start and stop patterns.
+        EXPECT_EQ(r.bytes, "Code 128 \x01\x02 1234567");
+    }
+}
+
 // One GS1 element string: identifier, data, and whether the identifier's length is predefined.
 struct Element {
     std::string ai;
@@ -280,6 +304,7 @@ TEST_F(Code128RoundTrip, FixedLengthGs1Codes) {
     ExpectReads(45, "1234567890123", "0112345678901231", "]C1");
     ExpectReads(45, "12345678901234", "0112345678901231", "]C1");
     ExpectReads(45, "1234567890123", "0212345678901231", "]C1", KVX_FLAG_EX1);
+    ExpectReads(10, "(01) 12345678901231 (10) AB 12", "0112345678901231" "10AB12", "]C1", KVX_FLAG_EX1);
     ExpectReads(50, "00614141123456789", "00006141411234567890", "]C1", 0, 1);
     ExpectReads(50, "123456789012345675", "00123456789012345675", "]C1");
     ExpectReads(50, "123456789012345675", "00123456789012345675", "]C1", KVX_FLAG_EX2);
