@@ -254,6 +254,28 @@ KVX_API int32_t BarCodeh3(HDC hdc, RECT *rect, LOGFONTA *font, BarParams *params
 /* The element string into out (units -1: only its length); -1 for a code outside the catalogue. */
 KVX_API int32_t BarCodep(char *out, BarParams *params);
 
+/* Bitmaps and DIBs at the library's resolution (SetDpi). Bitmaps belong to the host
+ * (KvxDeleteObject), DIB blocks too (KvxGlobalFree). Null, with errcode set, after a failure. */
+KVX_API HBITMAP *BarCodeb(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodebc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodeb2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
+                           HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodeb3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HBITMAP *out);
+KVX_API HGLOBAL *BarCoded(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
+KVX_API HGLOBAL *BarCodedc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
+KVX_API HGLOBAL *BarCoded3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HGLOBAL *out);
+/* A metafile picture and an enhanced metafile on the clipboard; the result is errcode. */
+KVX_API int32_t BarCodec(RECT *rect, LOGFONTA *font, BarParams *params);
+
+/* Image files by extension (.wmf .bmp .dib .pcx .eps .png .gif): 1 for BMP, PNG and GIF, -1 for
+ * WMF, PCX and EPS, 0 when nothing was written. BarCodef2 renders at a pixel size (size->cx
+ * below 1: a size from the device) and writes no WMF. */
+KVX_API int32_t BarCodef(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, const char *fileName);
+KVX_API int32_t BarCodef2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
+                          const char *fileName);
+/* The six file types: description and pattern for index 0 to 5, -1 otherwise. */
+KVX_API int32_t Barfinf(int32_t index, char *description, char *pattern);
+
 #ifdef __cplusplus
 }
 #endif
