@@ -366,7 +366,10 @@ TEST_F(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
     EXPECT_LT(save, line);
     EXPECT_LT(line, restore);
     EXPECT_NE(ps.find(" findfont", save), std::string::npos);
-    EXPECT_NE(ps.find(" CS\r\n", line), std::string::npos);
+    // "(text) x y CS": the baseline lies below the top edge, inside the band above the bars.
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(ps.c_str() + line + std::strlen("(ISBN 978-0-306-40615-2) "), "%lf %lf CS", &x, &y), 2);
+    EXPECT_GT(y, 0.0);
 }
 
 // ---- failures -----------------------------------------------------------------------------

@@ -140,7 +140,9 @@ void DrawPublicationLine(HDC dc, const RECT& symbol, const RECT& outer, RECT& re
     if (e.psRecording && !vertical) {
         AppendPostScript("gsave\r");
         PsFont(0.8f);
-        PsText(RECT{symbol.left, outer.top, symbol.right, symbol.top}, line, n, 0, 1);
+        // Placed in the band the symbol left free, like the digits in theirs: the form for text
+        // above a cell would put the baseline on the band's top edge, out of the picture.
+        PsText(RECT{symbol.left, outer.top, symbol.right, symbol.top}, line, n, 0, 0);
         AppendPostScript("grestore\r");
     }
     win::SetTextAlign(dc, previous);
