@@ -237,6 +237,39 @@ TEST_F(EanDrawnText, NoTextWithShtextClearButTheTextField) {
     for (const BarRecord& b : r.bars) EXPECT_EQ(b.bottom, 5000) << "no bar is shortened without text";
 }
 
+TEST_F(EanDrawnText, DrawingModesLeaveOutTextOrBars) {
+    struct ModeReset {
+        ~ModeReset() { setMode(0, 0); }
+    } reset;
+    setMode(1, 0);  // no text: neither drawn nor reported
+    BarParams noText = Block(0, "590123412345");
+    std::strcpy(noText.text, "untouched");
+    const Recording a = Record(noText, kEan13Zone);
+    EXPECT_EQ(noText.errcode, 0);
+    EXPECT_TRUE(a.texts.empty());
+    EXPECT_FALSE(a.bars.empty());
+    EXPECT_STREQ(noText.text, "untouched");
+
+    setMode(2, 0x0000FF);  // no bars, the digits still drawn
+    BarParams noBars = Block(3, "59012341234586104");
+    const Recording b = Record(noBars, kEan13Plus5Zone);
+    EXPECT_EQ(noBars.errcode, 0);
+    EXPECT_TRUE(b.bars.empty());
+    EXPECT_EQ(b.texts.size(), 4u);  // leading digit, two groups, add-on digits
+    EXPECT_STREQ(noBars.text, "590123412345786104");
+}
+
+TEST_F(EanDrawnText, FixedModuleWidthMeasuresTheWholeModuleString) {
+    // xmils 13: 33 units (0.01 mm) a module; EAN-13+2 has 144 modules with its gaps and zones.
+    BarParams p = Block(2, "59012341234512");
+    p.xmils = 13;
+    RECT reported{};
+    Record(p, RECT{0, 0, 1000, 2700}, 10, &reported);
+    EXPECT_EQ(p.errcode, 0);
+    EXPECT_EQ(reported.right - reported.left, 144 * 33);
+    EXPECT_EQ(p.nmod, 144);
+}
+
 // ---- bar lengths --------------------------------------------------------------------------
 
 // Module index of a bar at 10 units per module (the EAN-13+5 zone; EAN-13 zone has 10 too).
