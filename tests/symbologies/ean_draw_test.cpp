@@ -356,6 +356,33 @@ TEST_F(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     EXPECT_EQ(p.height, 10144);
 }
 
+TEST_F(EanDrawnPublication, VerticalLineBesideTheBarTops) {
+    // 10000 x 2300 turned: a window 5000 x 1150, the bars run across x. Orientation 1 has its
+    // bar tops (and so the line) at the right, orientation 2 at the left; the text line of 192
+    // units makes the symbol give up 153 units there.
+    struct Case {
+        int32_t orien;
+        int lineX;
+        int barTopEdge;  // the bars' right (orientation 1) or left (2) edge
+        LONG reportedEdge;
+    } cases[] = {{1, 5000, 4847, 10144}, {2, 0, 153, -144}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orien);
+        BarParams p = Block(38, "0-306-40615-2", 0, c.orien);
+        RECT reported{};
+        const Recording r = Record(p, RECT{0, 0, 10000, 2300}, 10, &reported);
+        ASSERT_EQ(p.errcode, 0);
+        ASSERT_FALSE(r.texts.empty());
+        const TextItem& line = r.texts.back();
+        EXPECT_EQ(line.text, "ISBN 978-0-306-40615-2");
+        EXPECT_EQ(line.x, c.lineX);
+        EXPECT_EQ(line.y, 575);
+        ASSERT_FALSE(r.bars.empty());
+        for (const BarRecord& b : r.bars) EXPECT_EQ(c.orien == 1 ? b.right : b.left, c.barTopEdge);
+        EXPECT_EQ(c.orien == 1 ? reported.right : reported.left, c.reportedEdge);
+    }
+}
+
 TEST_F(EanDrawnPublication, CharacterSpacingSpreadsTheLineOverTheSymbolWidth) {
     BarParams p = Block(49, "M-2306-7118-7", 0);
     p.cspace = 50;
