@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "symbologies/linear/code128.h"
 #include "symbologies/linear/code39.h"
+#include "symbologies/linear/gs1_128.h"
 
 namespace kvx {
 
@@ -20,8 +22,8 @@ const BranchRow kBranches[] = {
     {{38, 48, 49, 54, 55, 56, 57}, nullptr, nullptr},  // book numbers, redirected to EAN-13 forms
     {{6, 7, 11, 12, 39, 43, 53, 59, 60}, nullptr, nullptr},  // two-of-five family
     {{8, 13, 18, 52, 67}, DrawCode39Family, nullptr},       // Code 39 family
-    {{9, 62, 63}, nullptr, nullptr},                         // Code 128
-    {{10, 44, 45, 50}, nullptr, nullptr},                    // GS1-128 family
+    {{9, 62, 63}, DrawCode128, nullptr},                     // Code 128
+    {{10, 44, 45, 50}, DrawGs1Family, nullptr},              // GS1-128 family
     {{14, 15, 16, 17, 25, 26, 27, 40}, nullptr, nullptr},    // other discrete codes
     {{28, 29, 30, 31, 32, 33, 42, 46, 47, 51}, nullptr, nullptr},  // height-modulated codes and marks
     {{34, 35, 58}, nullptr, nullptr},                        // four-state codes

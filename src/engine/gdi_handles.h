@@ -24,8 +24,9 @@ private:
     HGDIOBJ h_ = nullptr;
 };
 
-// Selects an object into a DC and selects the previous one back when it goes out of scope.
-// Declare it after the GdiObject it selects, so that the selection ends first.
+// Selects objects into a DC and, when it goes out of scope, selects back what the DC had
+// before, one object of each kind (pen, brush, font, ...).
+// Declare it after the GdiObjects it selects, so that the selection ends first.
 class Selection {
 public:
     Selection() = default;
@@ -35,22 +36,33 @@ public:
     ~Selection() { release(); }
     void select(HDC dc, HGDIOBJ obj) {
         if (!obj) return;
+        const DWORD type = win::GetObjectType(obj);
         HGDIOBJ prev = win::SelectObject(dc, obj);
         if (!prev) return;
-        if (!dc_) {
-            dc_ = dc;
-            prev_ = prev;  // keep the first previous object: that is what the DC had
-        }
+        dc_ = dc;
+        for (Saved& s : saved_)
+            if (s.type == type) return;  // the DC's own object of this kind is already kept
+        for (Saved& s : saved_)
+            if (s.type == 0) {
+                s = {type, prev};
+                return;
+            }
     }
     void release() {
-        if (dc_ && prev_) win::SelectObject(dc_, prev_);
+        if (dc_)
+            for (Saved& s : saved_)
+                if (s.type != 0) win::SelectObject(dc_, s.prev);
         dc_ = nullptr;
-        prev_ = nullptr;
+        for (Saved& s : saved_) s = {};
     }
 
 private:
+    struct Saved {
+        DWORD type = 0;
+        HGDIOBJ prev = nullptr;
+    };
     HDC dc_ = nullptr;
-    HGDIOBJ prev_ = nullptr;
+    Saved saved_[4];  // pen, brush, font, bitmap
 };
 
 // A memory metafile that is deleted unless released to a new owner.

@@ -39,14 +39,21 @@ private:
     HMETAFILE mf_ = nullptr;
 };
 
-// Filled rectangles recorded as pattern copies (left, top, right, bottom).
+// Filled rectangles (left, top, right, bottom) as the recording holds them: pattern copies or
+// rectangles, whose edges the recorder may write in either order.
 std::vector<RECT> Fills(HMETAFILE mf) {
     std::vector<RECT> fills;
-    for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf))
+    auto add = [&fills](int l, int t, int r, int b) {
+        fills.push_back({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+    };
+    for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf)) {
         if (r.function == 0x061D && r.words.size() >= 6) {
             const int h = r.at(2), w = r.at(3), y = r.at(4), x = r.at(5);
-            fills.push_back({x, y, x + w, y + h});
+            add(x, y, x + w, y + h);
+        } else if (r.function == 0x041B && r.words.size() >= 4) {
+            add(r.at(3), r.at(2), r.at(1), r.at(0));
         }
+    }
     return fills;
 }
 

@@ -1,9 +1,22 @@
 // Rectangles: FillRect, Rectangle, PatBlt, and GetPixel.
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
 
 namespace kvx::gdi {
 namespace {
+
+// A recorded rectangle is written with its edges in the order the recording's mapping puts them on
+// the device (left of right, top above bottom there). GDI orders rectangles itself; other WMF
+// readers fill only well-ordered device rectangles, and turned or mirrored pictures would vanish.
+void OrderForDevice(const Mapping& m, int& left, int& top, int& right, int& bottom) {
+    const bool flipX = (int64_t{m.wExt.cx} * m.vExt.cx < 0) != (left > right);
+    const bool flipY = (int64_t{m.wExt.cy} * m.vExt.cy < 0) != (top > bottom);
+    if (flipX) std::swap(left, right);
+    if (flipY) std::swap(top, bottom);
+}
 
 // Fills a device rectangle on whatever surface the DC has.
 void FillOn(Dc* d, const RECT& r, COLORREF colour) {
@@ -26,13 +39,17 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     Brush* b = Find<Brush>(brush, Kind::Brush);
     if (d == nullptr || b == nullptr || rect == nullptr) return 0;
     if (d->rec) {
-        // Recorded as the brush selected, a pattern copy of the rectangle, the previous brush back.
+        // Recorded as the brush and an edge pen of its colour selected, the rectangle, the DC's
+        // own pen and brush back.
+        if (b->style == BS_NULL || rect->left == rect->right || rect->top == rect->bottom) return 1;
         MetaRecorder& rec = *d->rec;
         const bool other = b != d->st.brush;
         if (other) rec.Record(meta::kSelectObject, {rec.Ensure(b)});
-        rec.Record(meta::kPatBlt, {static_cast<int>(PATCOPY & 0xFFFF), static_cast<int>(PATCOPY >> 16),
-                                   static_cast<int>(rect->bottom - rect->top), static_cast<int>(rect->right - rect->left),
-                                   static_cast<int>(rect->top), static_cast<int>(rect->left)});
+        rec.Record(meta::kSelectObject, {rec.Ensure(rec.EdgePen(b->colour))});
+        int l = rect->left, t = rect->top, r = rect->right, bt = rect->bottom;
+        OrderForDevice(d->st.map, l, t, r, bt);
+        rec.Record(meta::kRectangle, {bt, r, t, l});
+        rec.Record(meta::kSelectObject, {rec.Ensure(d->st.pen)});
         if (other) rec.Record(meta::kSelectObject, {rec.Ensure(d->st.brush)});
         return 1;
     }
@@ -45,6 +62,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     Dc* d = FindDc(dc);
     if (d == nullptr) return FALSE;
     if (d->rec) {
+        OrderForDevice(d->st.map, left, top, right, bottom);
         d->rec->Record(meta::kRectangle, {bottom, right, top, left});
         return TRUE;
     }
@@ -74,10 +92,15 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     if (d == nullptr) return FALSE;
     if (rop != PATCOPY && rop != BLACKNESS && rop != WHITENESS) return FALSE;
     if (d->rec) {
-        d->rec->Record(meta::kPatBlt, {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), h, w, y, x});
+        int l = x, t = y, r = x + w, b = y + h;
+        OrderForDevice(d->st.map, l, t, r, b);
+        d->rec->Record(meta::kPatBlt, {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), b - t, r - l, t, l});
         return TRUE;
     }
-    const RECT r = ToDeviceRect(d->st.map, x, y, x + w, y + h);
+    auto end = [](int at, int length) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{at} + length, INT32_MIN, INT32_MAX));
+    };
+    const RECT r = ToDeviceRect(d->st.map, x, y, end(x, w), end(y, h));
     if (rop == PATCOPY) {
         if (d->st.brush->style != BS_NULL) FillOn(d, r, d->st.brush->colour);
     } else {

@@ -17,11 +17,11 @@ int64_t RoundDiv(int64_t num, int64_t den) {
 }
 
 int ToLogicalX(const Mapping& m, int x) {
-    return static_cast<int>(RoundDiv((int64_t{x} - m.vOrg.x) * m.wExt.cx, m.vExt.cx) + m.wOrg.x);
+    return ClampCoord(RoundDiv((int64_t{x} - m.vOrg.x) * m.wExt.cx, m.vExt.cx) + m.wOrg.x);
 }
 
 int ToLogicalY(const Mapping& m, int y) {
-    return static_cast<int>(RoundDiv((int64_t{y} - m.vOrg.y) * m.wExt.cy, m.vExt.cy) + m.wOrg.y);
+    return ClampCoord(RoundDiv((int64_t{y} - m.vOrg.y) * m.wExt.cy, m.vExt.cy) + m.wOrg.y);
 }
 
 bool ApplyMapMode(Mapping& m, int mode, const Caps& caps) {

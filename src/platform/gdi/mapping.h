@@ -25,14 +25,20 @@ struct Mapping {
 // num / den rounded to the nearest integer, halves towards plus infinity (GDI's fixed-point rounding).
 int64_t RoundDiv(int64_t num, int64_t den);
 
+// Device coordinates are held within +-2^30, so that far-off points clip instead of wrapping.
+inline int ClampCoord(int64_t v) {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 // Dx = (Lx - WOx) * VEx / WEx + VOx, rounded; likewise for y.
 inline int ToDeviceX(const Mapping& m, int x) {
-    return static_cast<int>(RoundDiv((int64_t{x} - m.wOrg.x) * m.vExt.cx, m.wExt.cx) + m.vOrg.x);
+    return ClampCoord(RoundDiv((int64_t{x} - m.wOrg.x) * m.vExt.cx, m.wExt.cx) + m.vOrg.x);
 }
 inline int ToDeviceY(const Mapping& m, int y) {
-    return static_cast<int>(RoundDiv((int64_t{y} - m.wOrg.y) * m.vExt.cy, m.wExt.cy) + m.vOrg.y);
+    return ClampCoord(RoundDiv((int64_t{y} - m.wOrg.y) * m.vExt.cy, m.wExt.cy) + m.vOrg.y);
 }
-int ToLogicalX(const Mapping& m, int x);
+int ToLogicalX(const Mapping& m, int x);  // clamped like device coordinates
 int ToLogicalY(const Mapping& m, int y);
 
 // Exact (unrounded) device position, for text placement.

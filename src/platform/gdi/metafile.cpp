@@ -141,7 +141,18 @@ void MetaRecorder::Deleted(Object* obj) {
     table[static_cast<size_t>(slot)] = nullptr;
 }
 
+Pen* MetaRecorder::EdgePen(COLORREF colour) {
+    std::unique_ptr<Pen>& pen = edgePens[colour];
+    if (!pen) {
+        pen = std::make_unique<Pen>();
+        pen->style = PS_INSIDEFRAME;
+        pen->colour = colour;
+    }
+    return pen.get();
+}
+
 std::vector<uint8_t> MetaRecorder::Finish() {
+    for (const auto& entry : edgePens) Deleted(entry.second.get());
     Record(meta::kEof, {});
     std::vector<uint8_t> out(meta::kHeaderBytes + words.size() * 2);
     const uint32_t totalWords = static_cast<uint32_t>(out.size() / 2);
@@ -180,6 +191,7 @@ size_t MetaLength(const uint8_t* data, size_t size) {
 
 struct Player {
     HDC dc;
+    size_t depth;  // saved states of the DC before playback: the picture's restores stay above them
     std::vector<HGDIOBJ> table;  // slot -> created object (null: free)
     std::vector<HGDIOBJ> orphans;  // deletions that failed because the object was still selected
 
@@ -203,7 +215,12 @@ void Player::Play(uint16_t function, const uint16_t* p, size_t n) {
     switch (function) {
         case meta::kSaveDc: SaveDC(dc); break;
         case meta::kRestoreDc:
-            if (need(1)) RestoreDC(dc, S(p, 0));
+            if (need(1)) {
+                const int saved = S(p, 0);
+                const int n = static_cast<int>(FindDc(dc)->saved.size());
+                const int index = saved < 0 ? n + saved : saved - 1;
+                if (index >= static_cast<int>(depth)) RestoreDC(dc, saved);
+            }
             break;
         case meta::kSetBkMode:
             if (need(1)) SetBkMode(dc, S(p, 0));
@@ -353,11 +370,12 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
 
 BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
     const auto* m = Find<MetaFile>(mf, Kind::MetaFile);
-    if (FindDc(dc) == nullptr || m == nullptr) return FALSE;
+    Dc* d = FindDc(dc);
+    if (d == nullptr || m == nullptr) return FALSE;
     const std::vector<uint8_t>& b = m->bytes;
     // Copy out, so a record that deletes the metafile cannot pull the bytes away.
     const std::vector<uint8_t> bytes(b);
-    Player player{dc, {}, {}};
+    Player player{dc, d->saved.size(), {}, {}};
     HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
             font = GetCurrentObject(dc, OBJ_FONT);
     std::vector<uint16_t> params;
@@ -370,6 +388,11 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
         for (size_t i = 0; i < params.size(); ++i) params[i] = Word(&bytes[at + 6 + 2 * i]);
         player.Play(function, params.data(), params.size());
         at += size_t{words} * 2;
+    }
+    // Saves the picture left open are dropped; the state it drew with stays current.
+    while (d->saved.size() > player.depth) {
+        ReleaseState(d->saved.back());
+        d->saved.pop_back();
     }
     // Objects made by the playback are released with it.
     SelectObject(dc, pen);

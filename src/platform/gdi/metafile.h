@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/objects.h"
@@ -48,11 +50,15 @@ struct MetaRecorder {
     // The object's slot, writing its creation record first when it has none.
     int Ensure(Object* obj);
     void Deleted(Object* obj);
+    // The recording's own inside-frame pen of a colour: FillRect is written as a rectangle outlined
+    // in the brush's colour, which covers the same pixels and which every WMF reader draws.
+    Pen* EdgePen(COLORREF colour);
     // Header + records + end record.
     std::vector<uint8_t> Finish();
 
     std::vector<uint16_t> words;
     std::vector<Object*> table;
+    std::map<COLORREF, std::unique_ptr<Pen>> edgePens;  // outside the handle table
     uint32_t maxRecord = 3;
     bool closed = false;
 };
