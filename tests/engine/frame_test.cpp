@@ -2,6 +2,7 @@
 // background, quiet zone, bearers, drawing modes and the reported sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,14 +29,21 @@ public:
     HMETAFILE mf() const { return mf_; }
     const RECT& rect() const { return rect_; }
 
-    // Filled rectangles (left, top, right, bottom) in engine units, in drawing order.
+    // Filled rectangles (left, top, right, bottom) in engine units, in drawing order, as the
+    // recording holds them: pattern copies or rectangles with their edges in either order.
     std::vector<RECT> Fills() const {
         std::vector<RECT> fills;
-        for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf_))
+        auto add = [&fills](int l, int t, int r, int b) {
+            fills.push_back({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+        };
+        for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf_)) {
             if (r.function == 0x061D && r.words.size() >= 6) {
                 const int h = r.at(2), w = r.at(3), y = r.at(4), x = r.at(5);
-                fills.push_back({x, y, x + w, y + h});
+                add(x, y, x + w, y + h);
+            } else if (r.function == 0x041B && r.words.size() >= 4) {
+                add(r.at(3), r.at(2), r.at(1), r.at(0));
             }
+        }
         return fills;
     }
     // The font records: (height, escapement).
