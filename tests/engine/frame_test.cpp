@@ -399,6 +399,53 @@ TEST_F(FrameTest, DrawingModes) {
     EXPECT_EQ(again.Fills().size(), normalFills);
 }
 
+TEST_F(FrameTest, PensBrushesAndColours) {
+    struct Row {
+        int32_t flags;
+        int32_t mode;
+        bool background;
+        uint32_t textColour;
+    };
+    const Row rows[] = {
+        {0, 0, true, 0x112233}, {KVX_FLAG_TRANSP, 0, false, 0x112233},
+        {0, 3, true, 0x0000FF}, {0, -4, true, 0x112233},
+    };
+    for (const Row& r : rows) {
+        setMode(r.mode, 0x0000FF);
+        BarParams p = Block(8, "A");
+        p.fcolour = 0x112233;
+        p.bcolour = 0x445566;
+        p.flags = r.flags;
+        Recorded rec(p, {0, 0, 10000, 2000});
+        setMode(0, 0);
+        ASSERT_NE(rec.mf(), nullptr);
+        std::vector<std::pair<int, uint32_t>> pens, brushes;
+        std::vector<int> bkModes;
+        std::vector<uint32_t> textColours, bkColours;
+        for (const kvxtest::MetaRecord& m : kvxtest::MetaRecords(rec.mf())) {
+            auto colour = [&m](size_t at) { return uint32_t{m.words[at]} | (uint32_t{m.words[at + 1]} << 16); };
+            if (m.function == 0x02FA && m.words.size() >= 5) pens.emplace_back(m.words[0], colour(3));
+            if (m.function == 0x02FC && m.words.size() >= 3) brushes.emplace_back(m.words[0], colour(1));
+            if (m.function == 0x0102) bkModes.push_back(m.words[0]);
+            if (m.function == 0x0209) textColours.push_back(colour(0));
+            if (m.function == 0x0201) bkColours.push_back(colour(0));
+        }
+        auto has = [](const std::vector<std::pair<int, uint32_t>>& v, int style, uint32_t c) {
+            return std::find(v.begin(), v.end(), std::make_pair(style, c)) != v.end();
+        };
+        EXPECT_TRUE(has(pens, 6, 0x112233)) << "the inside-frame bar pen";
+        EXPECT_TRUE(has(brushes, 0, 0x112233)) << "the bar brush";
+        EXPECT_EQ(has(pens, 5, 0x445566), r.background) << "the null pen of the background";
+        EXPECT_EQ(has(brushes, 0, 0x445566), r.background) << "the background brush";
+        ASSERT_FALSE(bkModes.empty());
+        EXPECT_EQ(bkModes.front(), r.background ? OPAQUE : TRANSPARENT);
+        ASSERT_FALSE(textColours.empty());
+        EXPECT_EQ(textColours.front(), r.textColour) << "mode " << r.mode;
+        ASSERT_FALSE(bkColours.empty());
+        EXPECT_EQ(bkColours.front(), 0x445566u);
+    }
+}
+
 TEST_F(FrameTest, ReportedSizes) {
     BarParams p = Block(8, "AB");
     p.msize = -5;
