@@ -19,4 +19,10 @@ done
 "$cli" draw PZN 123456 --achk -o out/pzn.png
 "$cli" draw "Code 39" LABEL --size 600x200 -o out/code39-600x200.png
 "$cli" draw "Code 39" VERTICAL --orien 1 --rect 0,0,1500,3500 -o out/code39-vertical.png
+"$cli" draw "Code 128" "Korvexa 128" --rect 0,0,4000,1500 -o out/code128.png
+"$cli" draw GS1-128 "(01)09501101530003(17)250101" --rect 0,0,8000,2000 -o out/gs1-128.png
+"$cli" draw EAN-13 590123412345 --achk --rect 0,0,3900,2700 -o out/ean13.png
+"$cli" draw EAN-13 590123412345 --achk --rect 0,0,3900,2700 -o out/ean13.eps
+"$cli" draw UPC-A 03600029145 --achk --rect 0,0,3900,2700 -o out/upca.gif
+"$cli" draw ISBN 0-306-40615-2 --rect 0,0,3900,2700 -o out/isbn.png
 echo "run: symbols written to out/"

@@ -4,7 +4,9 @@
 
 #include "symbologies/linear/code128.h"
 #include "symbologies/linear/code39.h"
+#include "symbologies/linear/ean_branch.h"
 #include "symbologies/linear/gs1_128.h"
+#include "symbologies/linear/publication_branch.h"
 
 namespace kvx {
 
@@ -18,8 +20,8 @@ struct BranchRow {
 
 // One row per branch; a new encoder replaces the null of its row.
 const BranchRow kBranches[] = {
-    {{0, 1, 2, 3, 4, 5, 19, 20, 21, 22, 23, 24, 64, 65}, nullptr, nullptr},  // EAN/UPC
-    {{38, 48, 49, 54, 55, 56, 57}, nullptr, nullptr},  // book numbers, redirected to EAN-13 forms
+    {{0, 1, 2, 3, 4, 5, 19, 20, 21, 22, 23, 24, 64, 65}, DrawEanFamily, nullptr},  // EAN/UPC
+    {{38, 48, 49, 54, 55, 56, 57}, DrawEanFamily, PrepareBookNumber},  // book numbers, redirected to EAN-13 forms
     {{6, 7, 11, 12, 39, 43, 53, 59, 60}, nullptr, nullptr},  // two-of-five family
     {{8, 13, 18, 52, 67}, DrawCode39Family, nullptr},       // Code 39 family
     {{9, 62, 63}, DrawCode128, nullptr},                     // Code 128

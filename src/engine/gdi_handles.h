@@ -24,9 +24,9 @@ private:
     HGDIOBJ h_ = nullptr;
 };
 
-// Selects objects into a DC and, when it goes out of scope, selects back what the DC had
-// before, one object of each kind (pen, brush, font, ...).
-// Declare it after the GdiObjects it selects, so that the selection ends first.
+// Selects objects into a DC and selects the previous ones back, last first, when it goes out
+// of scope (so a pen and a brush selected through one Selection are both undone). Declare it
+// after the GdiObjects it selects, so that the selections end first.
 class Selection {
 public:
     Selection() = default;
@@ -35,34 +35,22 @@ public:
     Selection& operator=(const Selection&) = delete;
     ~Selection() { release(); }
     void select(HDC dc, HGDIOBJ obj) {
-        if (!obj) return;
-        const DWORD type = win::GetObjectType(obj);
+        if (!obj || count_ == kSlots) return;
         HGDIOBJ prev = win::SelectObject(dc, obj);
         if (!prev) return;
         dc_ = dc;
-        for (Saved& s : saved_)
-            if (s.type == type) return;  // the DC's own object of this kind is already kept
-        for (Saved& s : saved_)
-            if (s.type == 0) {
-                s = {type, prev};
-                return;
-            }
+        prev_[count_++] = prev;
     }
     void release() {
-        if (dc_)
-            for (Saved& s : saved_)
-                if (s.type != 0) win::SelectObject(dc_, s.prev);
+        while (count_ > 0) win::SelectObject(dc_, prev_[--count_]);
         dc_ = nullptr;
-        for (Saved& s : saved_) s = {};
     }
 
 private:
-    struct Saved {
-        DWORD type = 0;
-        HGDIOBJ prev = nullptr;
-    };
+    static constexpr int kSlots = 8;
     HDC dc_ = nullptr;
-    Saved saved_[4];  // pen, brush, font, bitmap
+    HGDIOBJ prev_[kSlots] = {};
+    int count_ = 0;
 };
 
 // A memory metafile that is deleted unless released to a new owner.

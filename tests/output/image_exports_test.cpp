@@ -233,6 +233,8 @@ struct SymbolRow {
 
 const SymbolRow kSymbols[] = {
     {8, "CODE39", "CODE39", {0, 0, 3500, 1500}},
+    {9, "Korvexa 128", "Korvexa 128", {0, 0, 4000, 1500}},
+    {0, "5901234123457", "5901234123457", {0, 0, 3900, 2700}},
 };
 
 TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {

@@ -82,6 +82,9 @@ TEST_F(Code128Controls, AnyBytesAreDrawnOrRefused) {
         BarParams p = Block(code, data, flags, static_cast<int32_t>(rng() % 2));
         SCOPED_TRACE(::testing::Message() << "round " << round << " code " << code << " flags " << flags << ": "
                                           << Tokens(data));
+        BarParams info = p;
+        ASSERT_EQ(BarInfo(nullptr, code, &info), code);
+        ASSERT_TRUE(info.width >= 0 && info.width <= 16500) << info.width;
         const std::string modules = ElementString(p);
         const bool fixedLength = code == 45 || code == 50;
         const bool allowed = p.errcode == 0 || p.errcode == 4 || p.errcode == 5 || (fixedLength && p.errcode == 1) ||
@@ -109,6 +112,10 @@ TEST_F(Code128Controls, LengthLimitsOfTheFrame) {
     q.units = -1;
     BarCodep(nullptr, &q);
     EXPECT_EQ(q.errcode, 1);
+    // BarInfo prepares the whole field, even without a terminating zero.
+    BarParams full = Block(10, std::string(sizeof(BarParams::data), '1'), 0, 0);
+    ASSERT_EQ(BarInfo(nullptr, 10, &full), 10);
+    EXPECT_EQ(full.width, 16500);
 }
 
 // The module string of the engine is the symbol with the human-readable text of each code.

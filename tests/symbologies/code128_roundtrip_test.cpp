@@ -34,6 +34,7 @@ Reading Read(const kvxtest::GreyImage& image) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Code128);
     hints.setTryHarder(true);
+    hints.setTryRotate(true);
     const ZXing::Result r = ZXing::ReadBarcode(
         ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
     out.ok = r.isValid();
@@ -191,14 +192,12 @@ TEST_F(Code128RoundTrip, DataTheEncoderRefusesDrawsNothing) {
     }
 }
 
-// Bearers on both sides and a quiet zone of the element string leave the symbol readable. The
-// text line stays off: playing text loads the font configuration, whose parser leaks by itself
-// under the leak checker.
-TEST_F(Code128RoundTrip, BearersAndQuietZone) {
+// Text, bearers on both sides and a quiet zone of the element string leave the symbol readable.
+TEST_F(Code128RoundTrip, TextBearersAndQuietZone) {
     BarParams p;
     BarInit(&p);
     p.code = 10;
-    p.shtext = 0;
+    p.shtext = 1;
     p.bsize = 40;
     p.msize = -10;
     p.flags = KVX_FLAG_HBEAR;
@@ -219,6 +218,29 @@ TEST_F(Code128RoundTrip, BearersAndQuietZone) {
     EXPECT_NEAR(top[0].first, middle.front().first, 2);
     EXPECT_NEAR(top[0].first + top[0].second, middle.back().first + middle.back().second, 2);
     EXPECT_GT(middle.front().first, 60 + 5000 * 10 / p.nmod - 2);
+}
+
+// The branch draws into the frame's bar rectangle whatever the orientation.
+TEST_F(Code128RoundTrip, EveryOrientationReads) {
+    for (int32_t orien : {0, 1, 2, 3}) {
+        SCOPED_TRACE(orien);
+        const bool vertical = orien == 1 || orien == 2;
+        BarParams p;
+        BarInit(&p);
+        p.code = 9;
+        p.orien = orien;
+        p.shtext = 0;
+        std::strcpy(p.data, "Code 128 \x01\x02 1234567");
+        LOGFONTA font = kvxtest::TestFont();
+        const RECT rect = vertical ? RECT{0, 0, 480, 20000} : RECT{0, 0, 20000, 480};
+        const kvxtest::GreyImage image = vertical ? kvxtest::RenderSymbol(p, font, rect, kImageHeight, kImageWidth, 60)
+                                            : kvxtest::RenderSymbol(p, font, rect, kImageWidth, kImageHeight, 60);
+        ASSERT_EQ(p.errcode, 0);
+        const Reading r = Read(image);
+        ASSERT_TRUE(r.ok);
+        // Upside down as well: the reader tells the direction from the start and stop patterns.
+        EXPECT_EQ(r.bytes, "Code 128 \x01\x02 1234567");
+    }
 }
 
 // One GS1 element string: identifier, data, and whether the identifier's length is predefined.
@@ -280,6 +302,7 @@ TEST_F(Code128RoundTrip, FixedLengthGs1Codes) {
     ExpectReads(45, "1234567890123", "0112345678901231", "]C1");
     ExpectReads(45, "12345678901234", "0112345678901231", "]C1");
     ExpectReads(45, "1234567890123", "0212345678901231", "]C1", KVX_FLAG_EX1);
+    ExpectReads(10, "(01) 12345678901231 (10) AB 12", "0112345678901231" "10AB12", "]C1", KVX_FLAG_EX1);
     ExpectReads(50, "00614141123456789", "00006141411234567890", "]C1", 0, 1);
     ExpectReads(50, "123456789012345675", "00123456789012345675", "]C1");
     ExpectReads(50, "123456789012345675", "00123456789012345675", "]C1", KVX_FLAG_EX2);
@@ -289,9 +312,8 @@ TEST_F(Code128RoundTrip, FixedLengthGs1Codes) {
 }
 
 // Every handle a drawing creates is gone after the call: symbols drawn, symbols refused by the
-// encoder and the element string alone. Disabled while the frame leaves its bar brush
-// selected in the recording, which keeps one brush alive per drawing.
-TEST_F(Code128Controls, DISABLED_DrawingLeavesNoHandles) {
+// encoder and the element string alone.
+TEST_F(Code128Controls, DrawingLeavesNoHandles) {
     const struct {
         int32_t code;
         const char* data;
