@@ -50,6 +50,8 @@ BranchDraw BranchFor(int32_t workingCode) {
     return row ? row->draw : nullptr;
 }
 
+bool HasBranchRow(int32_t code) { return RowFor(code) != nullptr; }
+
 BranchPrepare PrepareFor(int32_t code) {
     const BranchRow* row = RowFor(code);
     return row ? row->prepare : nullptr;

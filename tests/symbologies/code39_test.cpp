@@ -235,6 +235,14 @@ struct Variant {
     int32_t ratio;
     int32_t reduc;
     int32_t xmils;
+    // text and frame options
+    int32_t flags = 0;
+    int32_t bsize = 0;
+    int32_t brdr = 0;
+    int32_t cspace = 0;
+    int32_t just = 0;
+    int32_t tshift = 0;
+    int32_t msize = 0;
 };
 
 const Variant kVariants[] = {
@@ -243,6 +251,10 @@ const Variant kVariants[] = {
     {"ratio-20-turned", 3, 20, 0, 0}, {"ratio-30-vertical", 1, 30, 0, 0}, {"reduc-10", 0, 25, 10, 0},
     {"reduc-minus-10", 0, 25, -10, 0}, {"reduc-10-ratio-20", 2, 20, 10, 0}, {"xmils-10", 0, 25, 0, 10},
     {"xmils-15-vertical", 1, 20, 0, 15},
+    {"bearers-margi", 0, 25, 0, 0, KVX_FLAG_MARGI | KVX_FLAG_HBEAR, 60, 5, 0, 0, 0, -10},
+    {"bearers-vertical", 2, 25, 0, 0, KVX_FLAG_HBEAR | KVX_FLAG_EBEAR, 60, 0, 0, 0, 0, -10},
+    {"spread-text", 0, 25, 0, 0, 0, 0, 0, 100, 0, 0},
+    {"left-shifted-text", 3, 25, 0, 0, KVX_FLAG_MARGI, 0, 0, 0, 1, 30},
 };
 
 class Code39Reading : public LiveHandleTest, public ::testing::WithParamInterface<std::tuple<Reading, Variant>> {};
@@ -256,6 +268,13 @@ TEST_P(Code39Reading, DecodesToTheData) {
     p.ratio = variant.ratio;
     p.reduc = variant.reduc;
     p.xmils = variant.xmils;
+    p.flags = variant.flags;
+    p.bsize = variant.bsize;
+    p.brdr = variant.brdr;
+    p.cspace = variant.cspace;
+    p.just = variant.just;
+    p.tshift = variant.tshift;
+    p.msize = variant.msize;
     LOGFONTA font = kvxtest::TestFont(8);
     const bool vertical = variant.orien == 1 || variant.orien == 2;
     RECT rect = vertical ? RECT{0, 0, 2000, 9000} : RECT{0, 0, 9000, 2000};
