@@ -97,7 +97,7 @@ TEST_F(ExportsTest, BarCodemxGivesAnEnhancedMetafileWithItsFrame) {
 // Disabled until the platform's enhanced metafiles play back at their frame: the conversion
 // writes the viewport extent before the anisotropic mapping mode, and playback then draws
 // the whole picture into one pixel.
-TEST_F(ExportsTest, DISABLED_BarCodemxReadsBack) {
+TEST_F(ExportsTest, BarCodemxReadsBack) {
     if (!kvxtest::HaveDecoder()) GTEST_SKIP();
     BarParams p = Block(18, "Code 39: a+b");
     LOGFONTA font = kvxtest::TestFont();
@@ -206,7 +206,7 @@ TEST_F(ExportsTest, BarCodeh2SetsThePhysicalViewport) {
 }
 
 // Disabled with the enhanced metafile read-back above (the same platform fault).
-TEST_F(ExportsTest, DISABLED_BarCodeh2PlaysAtPhysicalSize) {
+TEST_F(ExportsTest, BarCodeh2PlaysAtPhysicalSize) {
     kvxtest::MemoryCanvas canvas(600, 200);
     const int dpiX = KvxGetDeviceCaps(canvas.dc(), LOGPIXELSX);
     const int dpiY = KvxGetDeviceCaps(canvas.dc(), LOGPIXELSY);
@@ -223,7 +223,7 @@ TEST_F(ExportsTest, DISABLED_BarCodeh2PlaysAtPhysicalSize) {
     EXPECT_EQ(window.cx, 1) << "the context's own mapping is back";
 }
 
-TEST_F(ExportsTest, DISABLED_BarCodeh2ReadsBack) {
+TEST_F(ExportsTest, BarCodeh2ReadsBack) {
     if (!kvxtest::HaveDecoder()) GTEST_SKIP();
     kvxtest::MemoryCanvas canvas(560, 160);
     BarParams p = Block(67, "123456");
