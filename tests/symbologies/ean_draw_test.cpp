@@ -346,7 +346,7 @@ TEST_F(EanDrawnPublication, LineCentredAboveTheLoweredSymbol) {
     // that lower and the line, in a font of 144 units, is centred at the top.
     ASSERT_FALSE(r.texts.empty());
     const TextItem& line = r.texts.back();
-    EXPECT_EQ(line.text, "ISBN 978-0-306-40615-2");
+    EXPECT_EQ(line.text, "ISBN 978-0-306-40615-7");
     EXPECT_EQ(line.x, 575);
     EXPECT_EQ(line.y, 0);
     EXPECT_EQ(line.align, kCentre);
@@ -374,7 +374,7 @@ TEST_F(EanDrawnPublication, VerticalLineBesideTheBarTops) {
         ASSERT_EQ(p.errcode, 0);
         ASSERT_FALSE(r.texts.empty());
         const TextItem& line = r.texts.back();
-        EXPECT_EQ(line.text, "ISBN 978-0-306-40615-2");
+        EXPECT_EQ(line.text, "ISBN 978-0-306-40615-7");
         EXPECT_EQ(line.x, c.lineX);
         EXPECT_EQ(line.y, 575);
         ASSERT_FALSE(r.bars.empty());
@@ -418,7 +418,7 @@ TEST_F(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
     EXPECT_NE(ps.find("(780306) "), std::string::npos);
     EXPECT_NE(ps.find("(406157) "), std::string::npos);
     const size_t save = ps.find("gsave\r");
-    const size_t line = ps.find("(ISBN 978-0-306-40615-2) ");
+    const size_t line = ps.find("(ISBN 978-0-306-40615-7) ");
     const size_t restore = ps.find("grestore\r");
     ASSERT_NE(save, std::string::npos);
     ASSERT_NE(line, std::string::npos);
@@ -428,7 +428,7 @@ TEST_F(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
     EXPECT_NE(ps.find(" findfont", save), std::string::npos);
     // "(text) x y CS": the baseline lies below the top edge, inside the band above the bars.
     double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(ps.c_str() + line + std::strlen("(ISBN 978-0-306-40615-2) "), "%lf %lf CS", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(ps.c_str() + line + std::strlen("(ISBN 978-0-306-40615-7) "), "%lf %lf CS", &x, &y), 2);
     EXPECT_GT(y, 0.0);
 }
 

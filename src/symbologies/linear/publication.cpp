@@ -1,6 +1,7 @@
 #include "symbologies/linear/publication.h"
 
 #include "korvexa.h"
+#include "symbologies/linear/ean_check.h"
 
 namespace kvx {
 namespace {
@@ -63,11 +64,18 @@ void ApplyAddOn(PublicationResult& r, const Split& split, int32_t code, int32_t 
 PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc) {
     PublicationResult r;
     std::string text(data);
-    if (text.rfind("978", 0) != 0 && text.rfind("979", 0) != 0) text = "978-" + text;
+    const bool prefixed = text.rfind("978", 0) != 0 && text.rfind("979", 0) != 0;
+    if (prefixed) text = "978-" + text;
     const size_t fixed = code == 54 ? 2 : code == 55 ? 5 : 0;
     const Split split = SplitAddOn(text, 5, fixed);
     r.line = "ISBN " + split.text;
     r.data = FirstDigits(split.text, 12, 24);
+    // An ISBN-10 with its check character becomes an ISBN-13: the line shows the check digit of
+    // the 13-digit number, not the old one, so that it states a valid ISBN.
+    if (prefixed && r.data.size() == 12 && DigitsAndX(split.text.substr(4)).size() == 10) {
+        const size_t check = r.line.find_last_of("0123456789X");
+        r.line[check] = static_cast<char>('0' + EanCheckDigit(r.data));
+    }
     ApplyAddOn(r, split, code, nompc);
     return r;
 }
