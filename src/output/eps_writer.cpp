@@ -5,48 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/postscript.h"
 #include "platform/kernel/output_file.h"
 
 namespace kvx {
 namespace {
 
-constexpr int kDigits = 8;
 constexpr double kRasterScale = 0.028346456692913385;
 
-// Drops the zeros after the last significant fraction digit; the point stays.
-void TrimFraction(std::string& s) {
-    if (s.find('.') == std::string::npos) return;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-}
-
 }  // namespace
-
-std::string FormatPsNumber(double value) {
-    if (value == 0) return "0.";
-    char buf[64];
-    // The exponent after rounding to 8 digits decides the form (9.99999999 is 10.).
-    std::snprintf(buf, sizeof buf, "%.*e", kDigits - 1, value);
-    const char* e = std::strchr(buf, 'e');
-    const int exponent = std::atoi(e + 1);
-    if (exponent >= -1 && exponent <= 7) {
-        std::snprintf(buf, sizeof buf, "%#.*f", kDigits - 1 - exponent, value);
-        std::string s = buf;
-        TrimFraction(s);
-        return s;
-    }
-    std::string mantissa(buf, static_cast<size_t>(e - buf));
-    TrimFraction(mantissa);
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return mantissa + exp;
-}
 
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
                            const EpsDate& date) {
     OutputFile out;
     if (!out.open(path)) return 0;
-    const std::string W = FormatPsNumber(w);
-    const std::string H = FormatPsNumber(h);
+    const std::string W = PsNumber(w);
+    const std::string H = PsNumber(h);
     auto line = [&out](std::string_view text) {
         out.write(text);
         out.write("\r\n");

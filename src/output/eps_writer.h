@@ -11,10 +11,6 @@ namespace kvx {
 // PostScript points per 0.01 mm, single precision as the recording uses it.
 constexpr float kEpsScale = 0.028346457f;
 
-// 8 significant digits, trailing zeros dropped but the point kept ("42.", "0.5", "0."),
-// exponent form ("5.e-002") outside decimal exponents -1 to 7.
-std::string FormatPsNumber(double value);
-
 // Extent in points of a rectangle side given in 0.01 mm.
 inline float EpsExtent(int32_t extent) { return static_cast<float>(extent) * kEpsScale; }
 

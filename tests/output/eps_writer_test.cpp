@@ -1,3 +1,4 @@
+#include "engine/postscript.h"
 #include "output/eps_writer.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(EpsNumbers, EightSignificantDigits) {
         {-0.05, "-5.e-002"},
         {1e-5, "1.e-005"},
     };
-    for (const auto& r : rows) EXPECT_EQ(FormatPsNumber(r.value), r.text) << r.value;
+    for (const auto& r : rows) EXPECT_EQ(PsNumber(r.value), r.text) << r.value;
 }
 
 TEST(EpsVector, HeaderPrologAndBody) {
