@@ -236,6 +236,10 @@ KVX_API void GetDpi(int32_t *x, int32_t *y);
 KVX_API HMODULE GhKorvex(void);
 KVX_API int32_t dllzw(void);
 
+/* Code 128 control-character slots */
+KVX_API int32_t set128Controls(int32_t index, BYTE character);
+KVX_API int32_t get128Controls(int32_t index);
+
 /* Device and metafile output. Rectangles are in 0.01 mm, except for BarCodeh (the device's
  * logical units). textOut, when not null, receives the element string and must hold all of it.
  * Returned handles belong to the host (KvxDeleteMetaFile, KvxDeleteEnhMetaFile). */
@@ -249,6 +253,28 @@ KVX_API int32_t BarCodeh3(HDC hdc, RECT *rect, LOGFONTA *font, BarParams *params
                           int32_t ydpi);
 /* The element string into out (units -1: only its length); -1 for a code outside the catalogue. */
 KVX_API int32_t BarCodep(char *out, BarParams *params);
+
+/* Bitmaps and DIBs at the library's resolution (SetDpi). Bitmaps belong to the host
+ * (KvxDeleteObject), DIB blocks too (KvxGlobalFree). Null, with errcode set, after a failure. */
+KVX_API HBITMAP *BarCodeb(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodebc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodeb2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
+                           HBITMAP *out, char *textOut);
+KVX_API HBITMAP *BarCodeb3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HBITMAP *out);
+KVX_API HGLOBAL *BarCoded(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
+KVX_API HGLOBAL *BarCodedc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
+KVX_API HGLOBAL *BarCoded3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HGLOBAL *out);
+/* A metafile picture and an enhanced metafile on the clipboard; the result is errcode. */
+KVX_API int32_t BarCodec(RECT *rect, LOGFONTA *font, BarParams *params);
+
+/* Image files by extension (.wmf .bmp .dib .pcx .eps .png .gif): 1 for BMP, PNG and GIF, -1 for
+ * WMF, PCX and EPS, 0 when nothing was written. BarCodef2 renders at a pixel size (size->cx
+ * below 1: a size from the device) and writes no WMF. */
+KVX_API int32_t BarCodef(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, const char *fileName);
+KVX_API int32_t BarCodef2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
+                          const char *fileName);
+/* The six file types: description and pattern for index 0 to 5, -1 otherwise. */
+KVX_API int32_t Barfinf(int32_t index, char *description, char *pattern);
 
 #ifdef __cplusplus
 }

@@ -48,7 +48,14 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
     EngineState& e = Engine();
     GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
     GdiObject brush(win::CreateSolidBrush(params->fcolour));
+    // The bars leave the text reserve free; bearers and text work from this area.
     e.barArea = rect;
+    if (e.orientation == 1)
+        e.barArea.left = rect.left + reserve;
+    else if (e.orientation == 2)
+        e.barArea.right = rect.right - reserve + 1;
+    else
+        e.barArea.bottom = rect.bottom - reserve;
 
     std::string converted;
     std::string_view s(modules, length);
@@ -59,7 +66,7 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
     }
     const size_t n = s.size();
     const bool vertical = e.orientation == 1 || e.orientation == 2;
-    if (n == 0) return 0;  // nothing to draw
+    if (n == 0) return 0;  // no modules, nothing to draw
     const double extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
     const double u = extent / static_cast<double>(n);
     if (u < (e.ratioMode ? 0.3 : 1.0)) {
@@ -67,18 +74,11 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
         return 1;
     }
 
-    Selection selection(dc, pen.get());
-    selection.select(dc, brush.get());
+    Selection penSelection(dc, pen.get());
+    Selection brushSelection(dc, brush.get());
 
     double r = e.reduction * u / 200.0;
     if (!e.reductionOn && e.ratioMode) r *= 10.0;
-
-    if (e.orientation == 1)
-        e.barArea.left = rect.left + reserve;
-    else if (e.orientation == 2)
-        e.barArea.right = rect.right - reserve + 1;
-    else
-        e.barArea.bottom = rect.bottom - reserve;
 
     const bool fill = Globals().drawingMode != 2;
     const int32_t x = rect.left;

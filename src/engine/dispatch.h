@@ -9,6 +9,8 @@ namespace kvx {
 
 // The draw function of a working code; null when no branch draws it (error 2).
 BranchDraw BranchFor(int32_t workingCode);
+// True when the code has a row in the dispatch table (drawn or waiting for its encoder).
+bool HasBranchRow(int32_t code);
 // The hook run after the catalogue lookup, null when the code has none.
 BranchPrepare PrepareFor(int32_t code);
 

@@ -187,7 +187,8 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     const LOGFONTA& hostFont = font ? *font : kNoFont;
     LOGFONTA lf = HostFont(hostFont);
     // Values above 2 turn the symbol by 180 degrees; PostScript is recorded horizontally.
-    e.orientation = (e.psRecording || params->orien < 0) ? 0 : params->orien > 2 ? -1 : params->orien;
+    // -1 is the engine's own value for the turn; other negative values draw horizontally.
+    e.orientation = e.psRecording ? 0 : params->orien > 2 ? -1 : params->orien < -1 ? 0 : params->orien;
 
     // 5.-6. empty data, catalogue
     if (e.workingCode < 31 && data.empty()) {
@@ -280,7 +281,7 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     GdiObject hfont(win::CreateFontIndirectA(&lf));
     // Objects of the drawing; the selections end before the objects are deleted.
     GdiObject barPen, barBrush, bgPen, bgBrush;
-    Selection fontSel, objectSel;
+    Selection fontSel, penSel, brushSel;
     int previousBkMode = 0;
     COLORREF previousBkColour = 0;
     bool stateChanged = false;
@@ -300,12 +301,15 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
             previousBkMode = win::SetBkMode(dc, TRANSPARENT);
         } else {
             previousBkMode = win::SetBkMode(dc, OPAQUE);
-            objectSel.select(dc, bgPen.get());
-            objectSel.select(dc, bgBrush.get());
-            win::Rectangle(dc, 0, 0, winW + 1, winH + 1);
+            penSel.select(dc, bgPen.get());
+            brushSel.select(dc, bgBrush.get());
+            // A filled window rectangle: Rectangle with the null pen stops one device pixel
+            // short of the right and bottom edges at any scale, leaving an unpainted line there.
+            const RECT window{0, 0, winW, winH};
+            win::FillRect(dc, &window, static_cast<HBRUSH>(bgBrush.get()));
         }
-        objectSel.select(dc, barPen.get());
-        objectSel.select(dc, barBrush.get());
+        penSel.select(dc, barPen.get());
+        brushSel.select(dc, barBrush.get());
         win::SetTextColor(dc, Globals().drawingMode > 1 ? Globals().modeTextColour : params->fcolour);
         previousBkColour = win::SetBkColor(dc, params->bcolour);
 
@@ -330,7 +334,8 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     params->width = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->right) - rect->left));
     params->height = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->bottom) - rect->top));
     if (params->errcode == 0) params->nmod = static_cast<int32_t>(elements.size());
-    objectSel.release();
+    brushSel.release();
+    penSel.release();
     fontSel.release();
     if (stateChanged) {
         win::SetBkMode(dc, previousBkMode);

@@ -24,8 +24,9 @@ private:
     HGDIOBJ h_ = nullptr;
 };
 
-// Selects an object into a DC and selects the previous one back when it goes out of scope.
-// Declare it after the GdiObject it selects, so that the selection ends first.
+// Selects objects into a DC and selects the previous ones back, last first, when it goes out
+// of scope (so a pen and a brush selected through one Selection are both undone). Declare it
+// after the GdiObjects it selects, so that the selections end first.
 class Selection {
 public:
     Selection() = default;
@@ -34,23 +35,22 @@ public:
     Selection& operator=(const Selection&) = delete;
     ~Selection() { release(); }
     void select(HDC dc, HGDIOBJ obj) {
-        if (!obj) return;
+        if (!obj || count_ == kSlots) return;
         HGDIOBJ prev = win::SelectObject(dc, obj);
         if (!prev) return;
-        if (!dc_) {
-            dc_ = dc;
-            prev_ = prev;  // keep the first previous object: that is what the DC had
-        }
+        dc_ = dc;
+        prev_[count_++] = prev;
     }
     void release() {
-        if (dc_ && prev_) win::SelectObject(dc_, prev_);
+        while (count_ > 0) win::SelectObject(dc_, prev_[--count_]);
         dc_ = nullptr;
-        prev_ = nullptr;
     }
 
 private:
+    static constexpr int kSlots = 8;
     HDC dc_ = nullptr;
-    HGDIOBJ prev_ = nullptr;
+    HGDIOBJ prev_[kSlots] = {};
+    int count_ = 0;
 };
 
 // A memory metafile that is deleted unless released to a new owner.

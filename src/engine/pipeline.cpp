@@ -45,6 +45,11 @@ void MeasuringPass(HMODULE module, RECT r0, LOGFONTA* font, BarParams* params, s
 // elementsOut is written (and *written set) only when the drawing pass ran.
 int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elementsOut,
              bool* written) {
+    if (!params) return 0;
+    if (!rect) {
+        params->errcode = 6;  // no rectangle to draw into
+        return 0;
+    }
     EngineState& e = Engine();
     // 1. working rectangle with the 1000-unit fix
     RECT r = *rect;

@@ -29,6 +29,24 @@ private:
     HGLOBAL h_;
 };
 
+// The settings' font copy into a record whose other fields are 0: the caller's record is
+// not doubled by the drawing.
+LOGFONTA CopiedFont(const LOGFONTA* font) {
+    LOGFONTA copy;
+    std::memset(&copy, 0, sizeof copy);
+    if (!font) return copy;
+    copy.lfHeight = font->lfHeight;
+    copy.lfWidth = font->lfWidth;
+    copy.lfWeight = font->lfWeight;
+    copy.lfItalic = font->lfItalic;
+    copy.lfCharSet = font->lfCharSet;
+    copy.lfQuality = font->lfQuality;
+    copy.lfPitchAndFamily = font->lfPitchAndFamily;
+    std::memcpy(copy.lfFaceName, font->lfFaceName, LF_FACESIZE);
+    copy.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return copy;
+}
+
 }  // namespace
 
 template <typename Out>
@@ -94,6 +112,10 @@ int32_t DrawToDevice(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarPara
 
 HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HMETAFILE* out,
                           char* textOut) {
+    if (!params) {
+        if (out) *out = nullptr;
+        return out;
+    }
     MetaFile recorded(MemoryMetafileDrawing(module, rect, font, params, textOut));
     // A failed drawing leaves no handle; neither does a call without a slot for it.
     if (!out) return out;
@@ -104,6 +126,7 @@ HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams*
 HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
                                      HENHMETAFILE* out, char* textOut) {
     if (out) *out = nullptr;
+    if (!params) return out;
     HMETAFILE mf = MemoryMetafileDrawing(module, rect, font, params, textOut);
     if (params->errcode != 0 || !mf || !out) {
         if (mf) win::DeleteMetaFile(mf);
@@ -114,10 +137,9 @@ HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGF
 }
 
 int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA* font, BarParams* params) {
+    if (!origin || !size || !params) return 0;
     RECT r{0, 0, size->cx, size->cy};
-    LOGFONTA copy;
-    std::memset(&copy, 0, sizeof copy);
-    if (font) std::memcpy(&copy, font, sizeof copy);
+    LOGFONTA copy = CopiedFont(font);
     HENHMETAFILE emf = nullptr;
     DrawToEnhancedMetafile(dc, module, &r, &copy, params, &emf, nullptr);
     const int32_t w = params->width;
@@ -130,6 +152,7 @@ int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA
 
 int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, int32_t exact, int32_t xdpi,
                         int32_t ydpi) {
+    if (!rect || !params) return 0;
     RECT r = *rect;
     std::string elements;
     MetaFile mf(MemoryMetafileDrawing(LibraryModule(), &r, font, params, &elements));
@@ -168,6 +191,7 @@ int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, i
 }
 
 int32_t ElementString(char* out, BarParams* params) {
+    if (!params) return -1;
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
     std::strcpy(font.lfFaceName, "Arial");

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "params/pattern_tables.h"
+#include "symbologies/linear/code128.h"
 
 namespace kvx {
 namespace {
@@ -119,9 +121,14 @@ int32_t NominalWidth(int32_t code, const SymbologyDescriptor& d, const BarParams
     const bool ex2 = (p.flags & KVX_FLAG_EX2) != 0;
     const size_t dataLength = strnlen(p.data, sizeof p.data);
     if (IsCode128Rule(code)) {
-        // Symbol characters: until the Code 128 preparation is wired in, the data length as it is.
+        // Symbol characters of the prepared data (on a copy), with the FNC1 of GS1-128.
         int32_t n = static_cast<int32_t>(dataLength);
-        if (n > 1 && code == 10) n += 1;
+        if (n > 1) {
+            std::string prepared(p.data, dataLength);
+            PrepareCode128(prepared, code == 10 ? 1 : 0, p.flags);
+            n = static_cast<int32_t>(prepared.size());
+            if (code == 10) n += 1;
+        }
         const int64_t w = (11 * static_cast<int64_t>(n) + 24) * u;
         return static_cast<int32_t>(w > 16500 ? 16500 : w);
     }

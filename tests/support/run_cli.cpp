@@ -27,7 +27,7 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-CliResult RunCli(const std::string& cli, std::initializer_list<std::string> args) {
+CliResult RunCli(const std::string& cli, const std::vector<std::string>& args) {
     char errPath[] = "/tmp/kvx-cli-err-XXXXXX";
     const int fd = mkstemp(errPath);
     if (fd >= 0) close(fd);
@@ -46,6 +46,10 @@ CliResult RunCli(const std::string& cli, std::initializer_list<std::string> args
     result.err = Slurp(errPath);
     std::remove(errPath);
     return result;
+}
+
+CliResult RunCli(const std::string& cli, std::initializer_list<std::string> args) {
+    return RunCli(cli, std::vector<std::string>(args));
 }
 
 }  // namespace kvxtest

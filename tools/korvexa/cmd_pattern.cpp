@@ -33,6 +33,8 @@ const std::string kHelp = std::string(
     "  korvexa pattern \"Code 39\" CODE39 --achk\n"
     "  korvexa pattern 18 \"a+b\" --msize -10\n"
     "  korvexa pattern pzn 123456\n"
+    "  korvexa pattern \"Code 128\" Ab1234567 --msize -10\n"
+    "  korvexa pattern GS1-128 \"(01)12345678901231(10)ABC123\"\n"
     "  korvexa pattern 8 -- -12-   (data that starts with '-')\n";
 
 const bool kRegistered = RegisterCommand({"pattern", "pattern CODE DATA [options]", kHelp.c_str(), RunPattern});

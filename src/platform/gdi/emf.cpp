@@ -415,8 +415,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const META
     Writer out;
     out.out.resize(emr::kHeaderBytes);  // the header is filled in at the end
     out.records = 1;
-    // The picture's window (from its own records) lands on the frame, in reference pixels.
-    out.Simple(emr::kSetMapMode, {static_cast<int32_t>(pict->mm)});
+    // The picture's window (from its own records) lands on the frame, in reference pixels. The
+    // mapping mode comes first: a viewport extent set in MM_TEXT would be ignored.
+    out.Simple(emr::kSetMapMode, {pict->mm});
     out.Simple(emr::kSetViewportOrgEx, {0, 0});
     out.Simple(emr::kSetViewportExtEx, {w > 0 ? w : 1, h > 0 ? h : 1});
     std::vector<bool> used;  // metafile object slots in use; EMF handle = slot + 1

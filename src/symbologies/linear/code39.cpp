@@ -184,6 +184,7 @@ void DrawCode39Family(BranchContext& b) {
                 b.Fail(4);
                 return;
             }
+            // Not cut to the data field's size: a cut pair would make the symbol read as other data.
             const std::string text = b.data;
             b.data = expanded;
             DrawCode39(b, b.data, text);

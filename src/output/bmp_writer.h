@@ -1,0 +1,13 @@
+// BMP files: a file header before the packed DIB exactly as it is held.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvx {
+
+// Writes dib[0, size) as a BMP file. 1 when the file was written; 0 for a block that holds
+// no complete DIB, or when the file cannot be created or written (no file is left then).
+int32_t WriteBmp(const char* path, const uint8_t* dib, size_t size);
+
+}  // namespace kvx

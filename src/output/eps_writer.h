@@ -1,0 +1,35 @@
+// Encapsulated PostScript files: the vector wrapper around a PostScript recording, and the
+// raster form of a monochrome bitmap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kvx {
+
+// PostScript points per 0.01 mm, single precision as the recording uses it.
+constexpr float kEpsScale = 0.028346457f;
+
+// Extent in points of a rectangle side given in 0.01 mm.
+inline float EpsExtent(int32_t extent) { return static_cast<float>(extent) * kEpsScale; }
+
+struct EpsDate {
+    int month = 1;
+    int day = 1;
+    int year = 2000;
+};
+
+// Writes the EPSF-3.0 file for a picture of w x h points whose body is the recording.
+// The text procedures are defined only when shtext is above 0. 1 when the file was written,
+// 0 when it cannot be created or written.
+int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
+                           const EpsDate& date);
+
+// Writes height rows of bytesPerRow bytes (top row first, 1 white, 0 black) as an EPSF-1.2
+// image scaled to the rectangle rectW x rectH (0.01 mm). -1 when the file was written; 0 for
+// no rows, or when the file cannot be created or written.
+int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                       int32_t rectH);
+
+}  // namespace kvx

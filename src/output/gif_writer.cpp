@@ -1,0 +1,204 @@
+#include "output/gif_writer.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "output/dib.h"
+#include "platform/kernel/output_file.h"
+
+namespace kvx {
+namespace {
+
+constexpr uint32_t kClearCode = 4;
+constexpr uint32_t kEndCode = 5;
+constexpr uint32_t kResetBlock = 9999;
+constexpr uint32_t kMaxCodeWidth = 12;
+constexpr uint32_t kStartCodeWidth = 3;
+constexpr size_t kStoreSize = 65000;
+constexpr uint32_t kHashSlots = 5003;
+constexpr uint32_t kMaxString = 96;
+constexpr uint32_t kMaxCodeBeforeClear = 4093;
+constexpr uint32_t kMaxEntriesBeforeClear = 3335;
+constexpr uint32_t kMaxStoreOffsetBeforeClear = 63895;
+constexpr size_t kBlockBuffer = 266;
+constexpr uint32_t kBlockFlushAt = 251;
+
+// The encoder's work area: string store and hash table, allocated once per file.
+struct WorkArea {
+    uint8_t store[kStoreSize];
+    uint32_t hash[kHashSlots];
+};
+
+class GifLzwEncoder {
+public:
+    GifLzwEncoder(OutputFile& out, WorkArea& work) : out_(out), store_(work.store), hash_(work.hash) {
+        GifPutCode(kResetBlock);
+        GifResetTable();
+    }
+
+    void Pixel(uint8_t p) {
+        uint32_t n = ++current_[0];
+        current_[n] = p;
+        if (n == 1) {
+            w_ = p;
+            return;
+        }
+        if (n == 2) hashValue_ = (uint32_t{current_[1]} + 1) * 301;
+        hashValue_ = (p + n) * hashValue_ + 1;
+
+        uint32_t slot = hashValue_ % kHashSlots;
+        bool found = false;
+        bool empty = false;
+        for (uint32_t probe = 0; probe < kHashSlots; ++probe) {
+            slot = slot + 1 == kHashSlots ? 0 : slot + 1;
+            const uint32_t offset = hash_[slot];
+            if (offset == 0) {
+                empty = true;
+                break;
+            }
+            if (std::memcmp(store_ + offset + 2, current_.data(), n + 1) == 0) {
+                found = true;
+                break;
+            }
+        }
+        if (found && n <= kMaxString) {
+            const uint8_t* entry = store_ + hash_[slot];
+            w_ = uint32_t{entry[0]} | uint32_t{entry[1]} << 8;
+            return;
+        }
+
+        GifPutCode(w_);
+        ++codes_;
+        if (!found && empty) {
+            const uint32_t code = codes_ + 5;
+            store_[freeOffset_] = static_cast<uint8_t>(code);
+            store_[freeOffset_ + 1] = static_cast<uint8_t>(code >> 8);
+            std::memcpy(store_ + freeOffset_ + 2, current_.data(), n + 1);
+            hash_[slot] = freeOffset_;
+            freeOffset_ += n + 3;
+            ++entries_;
+        }
+        current_[0] = 1;
+        current_[1] = p;
+        w_ = p;
+        if (codes_ + 5 == (1u << codeWidth_) && codeWidth_ < kMaxCodeWidth) ++codeWidth_;
+        if (codes_ + 5 > kMaxCodeBeforeClear || entries_ > kMaxEntriesBeforeClear ||
+            freeOffset_ > kMaxStoreOffsetBeforeClear) {
+            PutUncountedCode(p);
+            GifResetTable();
+        }
+    }
+
+    void Finish() {
+        // After a clear on the very last pixel that pixel has been written already.
+        if (current_[0] > 0) PutUncountedCode(w_);
+        GifPutCode(kEndCode);
+    }
+
+private:
+    // A code that adds no entry here still makes a decoder count one, and a decoder widens its
+    // codes on that count: the clear or end code that follows must use the width it expects.
+    void PutUncountedCode(uint32_t code) {
+        GifPutCode(code);
+        if (codes_ + 1 + 5 == (1u << codeWidth_) && codeWidth_ < kMaxCodeWidth) ++codeWidth_;
+    }
+
+    void GifPutCode(uint32_t code) {
+        if (code == kResetBlock) {
+            byteIndex_ = 0;
+            bitOffset_ = 0;
+            block_.fill(0);
+            return;
+        }
+        const uint32_t bits = code << bitOffset_;
+        block_[byteIndex_] |= static_cast<uint8_t>(bits);
+        block_[byteIndex_ + 1] |= static_cast<uint8_t>(bits >> 8);
+        block_[byteIndex_ + 2] |= static_cast<uint8_t>(bits >> 16);
+        bitOffset_ += codeWidth_;
+        if (bitOffset_ >= 8) {
+            byteIndex_ += bitOffset_ / 8;
+            bitOffset_ %= 8;
+        }
+        if (byteIndex_ < kBlockFlushAt && code != kEndCode) return;
+        if (code == kEndCode && bitOffset_ > 0) ++byteIndex_;
+        out_.writeByte(static_cast<uint8_t>(byteIndex_));
+        out_.write(block_.data(), byteIndex_);
+        // The bytes after the sub-block start the next one (a partial byte among them).
+        std::memmove(block_.data(), block_.data() + byteIndex_, 5);
+        std::memset(block_.data() + 5, 0, kBlockBuffer - 5);
+        byteIndex_ = 0;
+    }
+
+    void GifResetTable() {
+        GifPutCode(kClearCode);
+        codes_ = 0;
+        entries_ = 0;
+        current_[0] = 0;
+        freeOffset_ = 1;
+        store_[0] = 0;
+        codeWidth_ = kStartCodeWidth;
+        std::memset(hash_, 0, sizeof(uint32_t) * kHashSlots);
+    }
+
+    OutputFile& out_;
+    uint8_t* store_;
+    uint32_t* hash_;
+    std::array<uint8_t, kBlockBuffer> block_{};
+    uint32_t byteIndex_ = 0;
+    uint32_t bitOffset_ = 0;
+    uint32_t codeWidth_ = kStartCodeWidth;
+    std::array<uint8_t, kMaxString + 2> current_{};  // length byte, then the pixels
+    uint32_t w_ = 0;
+    uint32_t hashValue_ = 0;
+    uint32_t codes_ = 0;
+    uint32_t entries_ = 0;
+    uint32_t freeOffset_ = 1;
+};
+
+void PutRgb(OutputFile& out, COLORREF c) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)};
+    out.write(rgb, sizeof rgb);
+}
+
+}  // namespace
+
+int32_t WriteGifDib(const char* path, const uint8_t* dib, size_t size, COLORREF bar, COLORREF background) {
+    auto image = MonoDib::From(dib, size);
+    if (!image || image->width() > 0xFFFF || image->height() > 0xFFFF) return 0;
+    std::unique_ptr<WorkArea> work(new (std::nothrow) WorkArea{});
+    if (!work) return 0;
+
+    OutputFile out;
+    if (!out.open(path)) return 0;
+    const uint32_t width = image->width();
+    const uint32_t height = image->height();
+    out.write("GIF87a", 6);
+    out.writeLe16(width);
+    out.writeLe16(height);
+    out.writeByte(0x90);  // global table of two entries, colour resolution field 1
+    out.writeByte(0);     // background colour index
+    out.writeByte(0);     // pixel aspect ratio
+    PutRgb(out, bar);
+    PutRgb(out, background);
+    out.writeByte(0x2C);
+    out.writeLe16(0);
+    out.writeLe16(0);
+    out.writeLe16(width);
+    out.writeLe16(height);
+    out.writeByte(0);  // no local table, not interlaced
+    out.writeByte(2);  // LZW minimum code size
+
+    GifLzwEncoder encoder(out, *work);
+    for (uint32_t y = 0; y < height && out.ok(); ++y) {
+        const uint8_t* row = image->row(y);
+        for (uint32_t x = 0; x < width; ++x) encoder.Pixel((row[x >> 3] >> (7 - (x & 7))) & 1);
+    }
+    encoder.Finish();
+    out.writeByte(0);     // block terminator
+    out.writeByte(0x3B);  // trailer
+    return out.commit() ? 1 : 0;
+}
+
+}  // namespace kvx

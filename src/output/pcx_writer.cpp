@@ -1,0 +1,75 @@
+#include "output/pcx_writer.h"
+
+#include <array>
+
+#include "platform/kernel/output_file.h"
+
+namespace kvx {
+namespace {
+
+constexpr size_t kMaxRun = 63;
+
+void PutLe16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutRgb(uint8_t* p, COLORREF c) {
+    p[0] = static_cast<uint8_t>(c);
+    p[1] = static_cast<uint8_t>(c >> 8);
+    p[2] = static_cast<uint8_t>(c >> 16);
+}
+
+}  // namespace
+
+void EncodePcxRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) {
+    size_t i = 0;
+    while (i < length) {
+        size_t run = 1;
+        while (i + run < length && run < kMaxRun && row[i + run] == row[i]) ++run;
+        out.push_back(static_cast<uint8_t>(0xC0 + run));
+        out.push_back(row[i]);
+        i += run;
+    }
+}
+
+int32_t WritePcx(const char* path, const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY,
+                 int32_t screenMmW, int32_t screenMmH, ImageColours colours) {
+    auto image = MonoDib::From(dib, size);
+    if (!image) return 0;
+    const uint32_t width = image->width();
+    const uint32_t height = image->height();
+    // Whole bytes: a width that is not a multiple of 8 still keeps its last pixels.
+    const size_t bytesPerLine = (size_t{width} + 7) / 8;
+
+    std::array<uint8_t, 128> header{};
+    header[0] = 10;  // manufacturer
+    header[1] = 5;   // version
+    header[2] = 1;   // run-length encoding
+    header[3] = 1;   // bits per pixel
+    PutLe16(&header[8], width - 1);
+    PutLe16(&header[10], height - 1);
+    PutLe16(&header[12], static_cast<uint32_t>(dpiX));
+    PutLe16(&header[14], static_cast<uint32_t>(dpiY));
+    PutRgb(&header[16], colours.bar);
+    PutRgb(&header[19], colours.background);
+    header[65] = 1;  // planes
+    PutLe16(&header[66], static_cast<uint32_t>(bytesPerLine));
+    PutLe16(&header[68], 1);  // palette information
+    PutLe16(&header[70], static_cast<uint32_t>(int64_t{screenMmW} * dpiX / 96));
+    PutLe16(&header[72], static_cast<uint32_t>(int64_t{screenMmH} * dpiY / 96));
+
+    OutputFile out;
+    if (!out.open(path)) return 0;
+    out.write(header.data(), header.size());
+    std::vector<uint8_t> encoded;
+    encoded.reserve(bytesPerLine * 2);
+    for (uint32_t y = 0; y < height && out.ok(); ++y) {
+        encoded.clear();
+        EncodePcxRow(image->row(y), bytesPerLine, encoded);
+        out.write(encoded.data(), encoded.size());
+    }
+    return out.commit() ? -1 : 0;
+}
+
+}  // namespace kvx

@@ -1,0 +1,100 @@
+#include "output/png_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/kernel/output_file.h"
+
+namespace kvx {
+namespace {
+
+constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t size) {
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    // crc32 takes a 32-bit length: feed larger data in pieces.
+    for (size_t done = 0; done < size;) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
+        crc = crc32(crc, data + done, piece);
+        done += piece;
+    }
+    out.writeBe32(static_cast<uint32_t>(size));
+    out.write(type, 4);
+    if (size > 0) out.write(data, size);
+    out.writeBe32(static_cast<uint32_t>(crc));
+}
+
+}  // namespace
+
+uint32_t PngPixelsPerMetre(int32_t dpi) {
+    if (dpi <= 0) return 0;
+    if (dpi < 100) return 3779;
+    if (dpi < 250) return 7874;
+    if (dpi < 400) return 11811;
+    if (dpi < 900) return 23622;
+    if (dpi < 1800) return 47244;
+    return 94488;
+}
+
+int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t bytesPerRow,
+                      const uint8_t* topDownRows, int32_t dpi) {
+    if (topDownRows == nullptr || bytesPerRow < 1 || width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF)
+        return 0;
+    // A PNG row holds exactly the width's bits; the bitmap row may carry padding beyond them.
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    if (rowBytes > static_cast<size_t>(bytesPerRow)) return 0;
+
+    const size_t rawSize = static_cast<size_t>(height) * (rowBytes + 1);
+    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawSize]);
+    if (!raw) return 0;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* dst = raw.get() + static_cast<size_t>(y) * (rowBytes + 1);
+        dst[0] = 0;  // filter type: none
+        std::memcpy(dst + 1, topDownRows + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow), rowBytes);
+    }
+    // Room for the worst case, so that compress never fails for want of space.
+    uLongf compressedSize = compressBound(static_cast<uLong>(rawSize));
+    std::unique_ptr<uint8_t[]> compressed(new (std::nothrow) uint8_t[compressedSize]);
+    if (!compressed) return 0;
+    if (compress(compressed.get(), &compressedSize, raw.get(), static_cast<uLong>(rawSize)) != Z_OK) return 0;
+    raw.reset();
+
+    OutputFile out;
+    if (!out.open(path)) return 0;
+    out.write(kSignature, sizeof kSignature);
+
+    std::array<uint8_t, 13> ihdr{};
+    PutBe32(&ihdr[0], static_cast<uint32_t>(width) & 0xFFFF);
+    PutBe32(&ihdr[4], static_cast<uint32_t>(height) & 0xFFFF);
+    ihdr[8] = 1;  // bit depth
+    ihdr[9] = 0;  // greyscale
+    WriteChunk(out, "IHDR", ihdr.data(), ihdr.size());
+
+    static constexpr char kText[] = "Software\0Quorix";
+    WriteChunk(out, "tEXt", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1);
+
+    if (const uint32_t ppm = PngPixelsPerMetre(dpi); ppm != 0) {
+        std::array<uint8_t, 9> phys{};
+        PutBe32(&phys[0], ppm);
+        PutBe32(&phys[4], ppm);
+        phys[8] = 1;  // metre
+        WriteChunk(out, "pHYs", phys.data(), phys.size());
+    }
+    WriteChunk(out, "IDAT", compressed.get(), compressedSize);
+    WriteChunk(out, "IEND", nullptr, 0);
+    return out.commit() ? 1 : 0;
+}
+
+}  // namespace kvx

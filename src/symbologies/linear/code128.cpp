@@ -1,0 +1,453 @@
+#include "symbologies/linear/code128.h"
+
+#include "korvexa.h"
+#include "params/pattern_tables.h"
+#include "symbologies/linear/gs1_128.h"
+
+namespace kvx {
+namespace {
+
+using namespace c128;
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+unsigned char At(std::string_view s, size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
+
+// Character classes of the full optimiser.
+constexpr int8_t kCommon = 0, kSetAOnly = 1, kSetBOnly = 2, kDigit = 3, kFnc1Class = -1;
+
+int8_t FirstClass(unsigned char c) {
+    if (c == kFnc1) return kFnc1Class;
+    if (c < 0x20 || (c >= 0x80 && c <= 0xC3)) return kSetAOnly;
+    if (c >= 0x60 && c <= 0x7F) return kSetBOnly;
+    // DEL exists only in set B; read as common it would come out as US in set A.
+    if (c == kDel) return kSetBOnly;
+    return kCommon;  // 0x20..0x5F, 0xC4 and the other internal codes
+}
+
+int8_t SecondClass(unsigned char c) { return IsDigit(c) ? kDigit : FirstClass(c); }
+
+// The full optimiser's working string with its class array kept in step.
+class Working {
+public:
+    explicit Working(std::string& s) : s_(s) {}
+    size_t size() const { return s_.size(); }
+    unsigned char ch(size_t i) const { return At(s_, i); }
+    int8_t cls(size_t i) const { return i < cls_.size() ? cls_[i] : 0; }
+    void setCls(size_t i, int8_t c) { cls_[i] = c; }
+    void resizeClasses() { cls_.resize(s_.size(), 0); }
+    // The inserted position keeps a copy of the class that was there.
+    void insert(size_t i, unsigned char code) {
+        s_.insert(s_.begin() + static_cast<std::ptrdiff_t>(i), static_cast<char>(code));
+        cls_.insert(cls_.begin() + static_cast<std::ptrdiff_t>(i), cls(i));
+    }
+
+private:
+    std::string& s_;
+    std::vector<int8_t> cls_;
+};
+
+// One step of sets A and B at position i; returns the next position. membershipOnly leaves out
+// the switch to set C (used where the position has no look-ahead of its own otherwise).
+size_t StepAB(Working& w, size_t i, int& set, bool membershipOnly) {
+    const int8_t own = set == kCode128SetA ? kSetAOnly : kSetBOnly;
+    const int8_t other = set == kCode128SetA ? kSetBOnly : kSetAOnly;
+    if (!membershipOnly && w.cls(i + 1) + w.cls(i + 2) + w.cls(i + 3) + w.cls(i + 4) == 4 * kDigit) {
+        w.insert(i + 1, kCodeC);
+        set = kCode128SetC;
+        return i + 6;
+    }
+    if (w.cls(i + 1) == other) {
+        if (w.cls(i + 2) == own) {
+            w.insert(i + 1, kShift);
+        } else {
+            w.insert(i + 1, set == kCode128SetA ? kCodeB : kCodeA);
+            set = set == kCode128SetA ? kCode128SetB : kCode128SetA;
+        }
+        return i + 3;
+    }
+    return i + 1;
+}
+
+size_t StepC(Working& w, size_t i, int& set) {
+    if (w.cls(i) == kDigit && w.cls(i + 1) == kDigit) return i + 2;
+    if (w.cls(i) == kDigit && i + 1 == w.size()) {
+        w.insert(i, kCodeA);  // lone final digit
+        set = kCode128SetA;
+        return i + 1;
+    }
+    const int8_t own = FirstClass(w.ch(i));
+    const bool toA = own == kSetAOnly || (own != kSetBOnly && w.cls(i + 1) == kSetAOnly);
+    w.insert(i, toA ? kCodeA : kCodeB);
+    set = toA ? kCode128SetA : kCode128SetB;
+    return i + 1;
+}
+
+void DeleteAll(std::string& s, char c) { std::erase(s, c); }
+
+}  // namespace
+
+int32_t TranslateControls(std::string& s) {
+    if (s.empty()) return 0;
+    const Code128Controls& controls = Code128Slots();
+    for (char& ch : s) {
+        for (int k = 0; k < kCode128SlotCount; ++k) {
+            if (static_cast<unsigned char>(ch) == controls.slots[static_cast<size_t>(k)]) {
+                ch = static_cast<char>(197 + k);
+                break;
+            }
+        }
+    }
+    return -1;
+}
+
+int32_t HasEmbeddedControls(std::string_view s) {
+    for (size_t i = 1; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) > 0x7E) return 1;
+    return 0;
+}
+
+void OptimiseCode128(std::string& s) {
+    if (s.empty()) return;
+    Working w(s);
+    int set;
+    bool givenStart = false;
+    const unsigned char first = w.ch(0);
+    if (first > 0xC4) {
+        if (first == kStartA) set = kCode128SetA;
+        else if (first == kStartB) set = kCode128SetB;
+        else if (first == kStartC) set = kCode128SetC;
+        else return;  // any other leading internal code: taken as written
+        givenStart = true;
+        w.resizeClasses();
+    } else {
+        w.resizeClasses();
+        for (size_t i = 0; i < w.size(); ++i) w.setCls(i, FirstClass(w.ch(i)));
+        int8_t firstSpecific = kCommon;
+        for (size_t i = 0; i < w.size(); ++i) {
+            if (w.cls(i) == kSetAOnly || w.cls(i) == kSetBOnly) {
+                firstSpecific = w.cls(i);
+                break;
+            }
+        }
+        unsigned char start;
+        if (w.size() >= 4 && IsDigit(w.ch(0)) && IsDigit(w.ch(1)) && IsDigit(w.ch(2)) && IsDigit(w.ch(3))) {
+            start = kStartC;
+            set = kCode128SetC;
+        } else if (w.cls(0) == kSetBOnly || (w.cls(0) == kCommon && firstSpecific == kSetBOnly)) {
+            start = kStartB;
+            set = kCode128SetB;
+        } else {
+            start = kStartA;
+            set = kCode128SetA;
+        }
+        // Index 0 keeps the first data character's class; the prefix shifts only the string.
+        s.insert(s.begin(), static_cast<char>(start));
+        w.resizeClasses();
+    }
+
+    for (size_t i = 1; i < w.size(); ++i) w.setCls(i, SecondClass(w.ch(i)));
+
+    // An odd digit run of five or more after a non-digit leaves its last digit to sets A/B.
+    for (size_t i = 1; i + 1 < w.size(); ++i) {
+        const int8_t c = w.cls(i);
+        if (c >= kCommon && c <= kSetBOnly && w.cls(i + 1) == kDigit) {
+            size_t n = 0;
+            while (w.cls(i + 1 + n) == kDigit && i + 1 + n < w.size()) ++n;
+            if (n < 5 || n % 2 == 0) break;
+            w.setCls(i + n, kCommon);
+        }
+    }
+
+    // Common characters take the set of the last set-specific character before them.
+    int8_t t = set == kCode128SetA ? kSetAOnly : set == kCode128SetB ? kSetBOnly : kDigit;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const int8_t c = w.cls(i);
+        if (c == t) continue;
+        if (c == kSetAOnly || c == kSetBOnly) {
+            t = c;
+            continue;
+        }
+        if (t == kDigit) t = kSetBOnly;
+        if (c == kCommon) w.setCls(i, t);
+    }
+
+    size_t i = 1;
+    // A given start code: the first data character must still belong to the start set.
+    if (givenStart && set != kCode128SetC) i = StepAB(w, 0, set, true);
+    while (i < w.size()) {
+        if (w.cls(i) == kFnc1Class) {
+            // The FNC1 gets the look-ahead of an ordinary character, so the one after it is
+            // sure to belong to the current set.
+            i = set == kCode128SetC ? i + 1 : StepAB(w, i, set, false);
+            continue;
+        }
+        i = set == kCode128SetC ? StepC(w, i, set) : StepAB(w, i, set, false);
+    }
+}
+
+void OptimiseCode128BC(std::string& s) {
+    if (s.empty()) return;
+    auto digit = [&](size_t i) { return i < s.size() && IsDigit(static_cast<unsigned char>(s[i])); };
+    auto insert = [&](size_t i, unsigned char code) {
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(i), static_cast<char>(code));
+    };
+    size_t lead = 0;
+    while (lead < 4 && digit(lead)) ++lead;
+    int set;
+    size_t pos;
+    if (lead == 4) {
+        insert(0, kStartC);
+        set = kCode128SetC;
+        pos = 5;
+    } else {
+        insert(0, kStartB);
+        set = kCode128SetB;
+        pos = 1 + lead;
+    }
+    while (pos < s.size()) {
+        if (set == kCode128SetB) {
+            size_t run = s.size();
+            for (size_t j = pos; j < s.size();) {
+                size_t n = 0;
+                while (digit(j + n)) ++n;
+                if (n >= 4) {
+                    run = j;
+                    break;
+                }
+                j += n ? n : 1;
+            }
+            if (run == s.size()) break;
+            insert(run, kCodeC);
+            set = kCode128SetC;
+            pos = run + 5;
+        } else {
+            size_t j = pos;
+            while (digit(j)) ++j;
+            if (j >= s.size()) break;
+            const unsigned char end = static_cast<unsigned char>(s[j]);
+            if (end == kFnc1) {
+                pos = j + 1;
+                continue;
+            }
+            if (end == kCodeB) {
+                set = kCode128SetB;
+                pos = j + 1;
+                continue;
+            }
+            insert((j - pos) % 2 ? j - 1 : j, kCodeB);
+            set = kCode128SetB;
+            pos = j + 2;
+        }
+    }
+    if (s.size() >= 5) {
+        size_t n = 0;
+        while (n < s.size() && digit(s.size() - 1 - n)) ++n;
+        if (n > 4 && n % 2) insert(s.size() - 1, kCodeB);
+    }
+
+    // Set B lacks the control characters: each one met in set B is shifted into set A.
+    set = kCode128SetB;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == kStartC || c == kCodeC) set = kCode128SetC;
+        else if (c == kStartB || c == kCodeB) set = kCode128SetB;
+        else if (set == kCode128SetB && FirstClass(c) == kSetAOnly) insert(i++, kShift);
+    }
+}
+
+void PrepareCode128(std::string& data, int gs1Mode, int32_t flags) {
+    if (Code128Slots().custom) TranslateControls(data);
+    if (data.empty()) return;
+    const bool ex1 = (flags & KVX_FLAG_EX1) != 0;
+    const bool ex2 = (flags & KVX_FLAG_EX2) != 0;
+    if (gs1Mode == 1) {
+        InsertFnc1Separators(data);
+        DeleteAll(data, '(');
+        DeleteAll(data, ')');
+    }
+    if (ex1) DeleteAll(data, ' ');
+    if (!ex2) {
+        OptimiseCode128(data);
+        return;
+    }
+    if (gs1Mode == 0 && HasEmbeddedControls(data)) return;  // manual mode: taken as written
+    if (!data.empty() && static_cast<unsigned char>(data[0]) <= 0x7E) OptimiseCode128BC(data);
+}
+
+std::string_view Code128Pattern(int v) {
+    const PatternTable* table = GetPatternTable(4);
+    if (table == nullptr || v < 0 || v > 105) return {};
+    return RowPattern(*table, v);
+}
+
+int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* modules, int32_t& errcode) {
+    const unsigned char c = At(prepared, st.pos);
+    int value;
+    if (st.set == kCode128Raw) {
+        value = c;
+        st.pos += 1;
+    } else if (st.set == kCode128SetC) {
+        st.pos += 1;
+        if (IsDigit(c)) {
+            const unsigned char next = At(prepared, st.pos);
+            value = 10 * (c - '0') + static_cast<unsigned char>(next - '0');
+            st.pos += 1;
+            // A digit pair needs two digits; anything else would read as a wrong pair.
+            if (!IsDigit(next)) errcode = KVX_ERR_CHAR;
+        } else if (c == kCodeB) {
+            value = 100;
+            st.set = kCode128SetB;
+        } else if (c == kCodeA) {
+            value = 101;
+            st.set = kCode128SetA;
+        } else if (c == kFnc1) {
+            value = 102;
+        } else if (c >= kStartA && c <= kStartC) {
+            errcode = KVX_ERR_EMBEDDED;  // a start character inside the symbol
+            value = 103 + (c - kStartA);
+            st.set = c - kStartA;
+        } else {
+            errcode = KVX_ERR_EMBEDDED;
+            value = (c > 202 ? c - 70 : c) - 32;
+        }
+    } else {
+        st.pos += 1;
+        // The set this character is read in: a Shift before it reads it from the other set.
+        const bool inA = (st.set == kCode128SetA) != st.shifted;
+        st.shifted = false;
+        switch (c) {
+            case kShift: value = 98; st.shifted = true; break;
+            case kCodeC: value = 99; st.set = kCode128SetC; break;
+            case kCodeB: value = 100; if (st.set == kCode128SetA) st.set = kCode128SetB; break;
+            case kCodeA: value = 101; if (st.set == kCode128SetB) st.set = kCode128SetA; break;
+            case kFnc1: value = 102; break;
+            case kStartA: case kStartB: case kStartC:
+                // A start character inside the symbol makes it unreadable.
+                errcode = KVX_ERR_EMBEDDED;
+                value = 103 + (c - kStartA);
+                st.set = c - kStartA;
+                break;
+            case kDel:
+                value = 95;
+                if (inA) errcode = KVX_ERR_CHAR;  // DEL exists in set B only
+                break;
+            case kFnc3: value = 96; break;
+            case kFnc2: value = 97; break;
+            default: {
+                if (c >= kNul) {
+                    value = c - 102;  // NUL and unknown internal codes have no symbol value
+                    break;
+                }
+                const unsigned char b = (c >= 0x80 && c <= 0xC4) ? static_cast<unsigned char>(c - 0x80) : c;
+                if (b < 0x20) {
+                    value = b + 64;
+                    if (!inA) errcode = KVX_ERR_CHAR;  // control characters exist in set A only
+                } else {
+                    value = b - 32;
+                    if (inA && b >= 0x60) errcode = KVX_ERR_CHAR;  // lower case exists in set B only
+                }
+            }
+        }
+    }
+    if (value < 0 || value > 105) {
+        errcode = KVX_ERR_CHAR;
+        return value;
+    }
+    if (modules != nullptr) modules->append(Code128Pattern(value));
+    return value;
+}
+
+namespace {
+
+void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* modules, std::vector<int>* values) {
+    Code128State st;
+    int start = 104;
+    const unsigned char first = At(prepared, 0);
+    if (!prepared.empty() && first >= kStartA && first <= kStartC) {
+        start = 103 + (first - kStartA);
+        st.set = first - kStartA;
+        st.pos = 1;
+    }
+    if (modules != nullptr && GetPatternTable(4) == nullptr) {
+        errcode = KVX_ERR_CODE;  // no Code 128 table to draw from
+        modules = nullptr;
+    }
+    auto emit = [&](int v) {
+        if (values != nullptr) values->push_back(v);
+        if (modules != nullptr) modules->append(Code128Pattern(v));
+    };
+    if (modules != nullptr) {
+        modules->clear();
+        modules->push_back('0');
+    }
+    emit(start);
+    int64_t sum = start;
+    int64_t weight = 1;
+    if (gs1) {
+        emit(102);
+        sum += 102;
+        weight = 2;
+    }
+    while (st.pos < prepared.size()) {
+        const int v = EncodeCode128Char(st, prepared, modules, errcode);
+        if (values != nullptr) values->push_back(v);
+        if (v >= 0 && v <= 105) sum += weight * v;
+        ++weight;
+    }
+    const char check[2] = {static_cast<char>(sum % 103), 0};
+    Code128State raw{kCode128Raw, 0, false};
+    const int v = EncodeCode128Char(raw, std::string_view(check, 1), modules, errcode);
+    if (values != nullptr) values->push_back(v);
+    if (modules != nullptr) {
+        modules->append(kCode128Stop);
+        modules->push_back('0');
+    }
+}
+
+}  // namespace
+
+std::vector<int> Code128Values(std::string_view prepared, bool gs1, int32_t& errcode) {
+    std::vector<int> values;
+    Build(prepared, gs1, errcode, nullptr, &values);
+    return values;
+}
+
+std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& errcode) {
+    std::string modules;
+    Build(prepared, gs1, errcode, &modules, nullptr);
+    return modules;
+}
+
+std::string Code128BranchData(int32_t code, std::string_view data) {
+    std::string s;
+    if (code == 62) s.push_back(static_cast<char>(Code128Slots().slots[8]));
+    if (code == 63) s.push_back(static_cast<char>(Code128Slots().slots[9]));
+    s.append(data);
+    return s;
+}
+
+std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, int32_t& errcode) {
+    std::string prepared = Code128BranchData(code, data);
+    PrepareCode128(prepared, 0, flags);
+    return BuildCode128Symbol(prepared, false, errcode);
+}
+
+void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text) {
+    if (errcode != 0) {
+        b.Fail(errcode);  // the module string stays in the element buffer for the host
+        return;
+    }
+    if (b.margin() != 0) b.AddQuietZone();
+    if (b.RenderBars(b.barRect, b.textHeight)) return;
+    if (b.bearerSize() != 0) b.DrawBearers();
+    b.RenderText(b.barRect, text);
+}
+
+void DrawCode128(BranchContext& b) {
+    const std::string text = b.data;
+    int32_t errcode = 0;
+    b.elements = EncodeCode128(b.workingCode(), b.data, b.params->flags, errcode);
+    FinishCode128(b, errcode, text);
+}
+
+}  // namespace kvx

@@ -1,0 +1,205 @@
+#include "symbologies/linear/ean_encoder.h"
+
+#include "korvexa.h"
+#include "params/pattern_tables.h"
+
+namespace kvx {
+namespace {
+
+// Sections of the EAN/UPC table after the digit rows.
+constexpr int kEan13Parity = 1;
+constexpr int kUpcEParity = 2;
+constexpr int kAddOn2Parity = 3;
+constexpr int kAddOn5Parity = 4;
+
+constexpr std::string_view kQuiet = "0000000000";
+constexpr std::string_view kAddOnGap = "000000000";
+
+int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : -1; }
+
+// A parity row, or errcode 4 when the selecting digit has none.
+std::string_view ParityRow(int section, int index, size_t needed, int32_t& errcode) {
+    const std::string_view row = EanSectionRow(section, index);
+    if (row.size() < needed) {
+        errcode = KVX_ERR_CHAR;
+        return {};
+    }
+    return row;
+}
+
+}  // namespace
+
+EanLayout EanLayoutOf(int32_t code) {
+    switch (code) {
+        case 0:
+        case 2:
+        case 3:
+            return EanLayout::kEan13;
+        case 1:
+        case 21:
+        case 22:
+            return EanLayout::kEan8;
+        case 4:
+        case 19:
+        case 20:
+            return EanLayout::kUpcA;
+        case 5:
+        case 23:
+        case 24:
+        case 64:
+        case 65:
+            return EanLayout::kUpcE;
+        default:
+            return EanLayout::kNone;
+    }
+}
+
+bool IsEanCode(int32_t code) { return EanLayoutOf(code) != EanLayout::kNone; }
+
+int EanMainModules(EanLayout layout) {
+    switch (layout) {
+        case EanLayout::kEan8:
+            return 67;
+        case EanLayout::kUpcE:
+            return 51;
+        case EanLayout::kNone:
+            return 0;
+        default:
+            return 95;
+    }
+}
+
+int EanAddOnModules(int addonDigits) { return addonDigits == 2 ? 20 : addonDigits == 5 ? 47 : 0; }
+
+bool UpcENumberSystem1(int32_t code, bool ex1) {
+    // UPC-E0 and UPC-E1 carry their number system in the code; ex1 would contradict the data.
+    if (code == 64 || code == 65) return code == 65;
+    return ex1;
+}
+
+void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode) {
+    const auto byte = static_cast<unsigned char>(digit);
+    if (byte < 0x1F) return;
+    const int d = DigitValue(digit);
+    const PatternTable* table = GetPatternTable(0);
+    const std::string_view widths = (d >= 0 && table) ? RowPattern(*table, d) : std::string_view{};
+    if (widths.size() != 4) {
+        errcode = KVX_ERR_CHAR;
+        return;
+    }
+    char pattern[16];
+    size_t n = 0;
+    for (int e = 0; e < 4; ++e) {
+        const int w = widths[static_cast<size_t>(parity == 1 ? 3 - e : e)] - '0';
+        // Sets A and B start with a space, set C with a bar.
+        const bool bar = (parity == 2) ? (e % 2 == 0) : (e % 2 == 1);
+        for (int i = 0; i < w && n < sizeof pattern; ++i) pattern[n++] = bar ? '1' : '0';
+    }
+    modules.append(pattern, n);
+}
+
+void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode) {
+    const std::string_view parity = ParityRow(kEan13Parity, leading, 6, errcode);
+    if (parity.empty()) return;
+    const size_t half = static_cast<size_t>(count / 2);
+    modules += "101";
+    for (size_t i = 0; i < half && i < digits.size(); ++i) EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode);
+    modules += "01010";
+    for (size_t i = half; i < 2 * half && i < digits.size(); ++i) EncodeEanDigit(digits[i], 2, modules, errcode);
+    modules += "101";
+}
+
+void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules,
+                int32_t& errcode) {
+    const std::string_view parity = ParityRow(kUpcEParity, check, 6, errcode);
+    if (parity.empty()) return;
+    modules += "101";
+    for (size_t i = 0; i < 6 && i < sixDigits.size(); ++i) {
+        const int set = parity[i] - '0';
+        EncodeEanDigit(sixDigits[i], numberSystem1 ? 1 - set : set, modules, errcode);
+    }
+    modules += "010101";
+}
+
+void EncodeEanAddOn(int selector, int count, std::string_view digits, std::string& modules, int32_t& errcode) {
+    const size_t k = static_cast<size_t>(count);
+    const std::string_view parity = ParityRow(count == 2 ? kAddOn2Parity : kAddOn5Parity, selector, k, errcode);
+    if (parity.empty()) return;
+    modules += "1011";
+    for (size_t i = 0; i < k && i < digits.size(); ++i) {
+        if (i > 0) modules += "01";
+        EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode);
+    }
+}
+
+EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& checked, bool achk, bool ex1) {
+    EanSymbol s;
+    s.main = checked.main;
+    const EanLayout layout = EanLayoutOf(code);
+    s.mainModules = EanMainModules(layout);
+    const std::string& m = s.main;
+    auto fail = [&s](int32_t errcode) {
+        s.errcode = errcode;
+        return s;
+    };
+    auto verify = [&](std::string_view digits) {
+        if (!achk) s.errcode = VerifyEanCheckDigit(digits);
+        return s.errcode == 0;
+    };
+    std::string symbol;
+    symbol.reserve(128);
+    int32_t err = 0;
+    switch (layout) {
+        case EanLayout::kEan13:
+            if (m.size() != 13) return fail(KVX_ERR_LENGTH);
+            if (!verify(m)) return s;
+            if (DigitValue(m[0]) < 0) return fail(KVX_ERR_CHAR);
+            EncodeEanMain(DigitValue(m[0]), 12, std::string_view(m).substr(1), symbol, err);
+            break;
+        case EanLayout::kEan8:
+        case EanLayout::kUpcA: {
+            const size_t n = layout == EanLayout::kEan8 ? 8 : 12;
+            if (m.size() != n) return fail(KVX_ERR_LENGTH);
+            if (!verify(m)) return s;
+            EncodeEanMain(0, static_cast<int>(n), m, symbol, err);
+            break;
+        }
+        case EanLayout::kUpcE: {
+            const bool ns1 = UpcENumberSystem1(code, ex1);
+            if (code == 64 || code == 65) {
+                if (m.size() != 12) return fail(KVX_ERR_LENGTH);
+                if (m[0] != (code == 65 ? '1' : '0')) return fail(KVX_ERR_DATA);
+                if (!verify(m)) return s;
+                if (const int32_t e = CompressUpcA(s.main); e != 0) return fail(e);
+            } else {
+                if (m.size() != 7) return fail(KVX_ERR_LENGTH);
+                if (!verify(UpcECheckSource(std::string_view(m).substr(0, 6), ns1) + m[6])) return s;
+            }
+            if (DigitValue(m[6]) < 0) return fail(KVX_ERR_CHAR);
+            EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, symbol, err);
+            break;
+        }
+        case EanLayout::kNone:
+            return fail(KVX_ERR_CODE);
+    }
+    s.modules.reserve(2 * kQuiet.size() + symbol.size() + (addonDigits ? 9 + 47 : 0));
+    s.modules.assign(kQuiet);
+    s.modules += symbol;
+    if (addonDigits == 0) {
+        s.modules += kQuiet;
+    } else {
+        const std::string& part = checked.addOn;
+        if (part.size() != static_cast<size_t>(addonDigits) + 1) return fail(KVX_ERR_PARAMS);
+        s.addOnDigits = part.substr(0, part.size() - 1);
+        const char parity = part.back();
+        const int selector = addonDigits == 2 ? (parity & 3) : parity - '0';
+        s.addOnModules = EanAddOnModules(addonDigits);
+        s.modules += kAddOnGap;
+        EncodeEanAddOn(selector, addonDigits, s.addOnDigits, s.modules, err);
+        s.modules += kQuiet;
+    }
+    s.errcode = err;
+    return s;
+}
+
+}  // namespace kvx

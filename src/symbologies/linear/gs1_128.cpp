@@ -1,0 +1,111 @@
+#include "symbologies/linear/gs1_128.h"
+
+#include <algorithm>
+
+#include "korvexa.h"
+#include "symbologies/linear/code128.h"
+#include "symbologies/linear/code128_controls.h"
+#include "symbologies/linear/sici.h"
+
+namespace kvx {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), IsDigit); }
+
+}  // namespace
+
+bool IsPredefinedLengthPrefix(std::string_view prefix) {
+    if (prefix.size() < 2 || !IsDigit(prefix[0]) || !IsDigit(prefix[1])) return false;
+    const int n = (prefix[0] - '0') * 10 + (prefix[1] - '0');
+    return n <= 4 || (n >= 11 && n <= 20) || n == 23 || (n >= 31 && n <= 36) || n == 41;
+}
+
+void InsertFnc1Separators(std::string& data) {
+    if (data.size() < 3) return;
+    std::string w = data;
+    const char fnc1 = static_cast<char>(c128::kFnc1);
+    // Every identifier is examined: a variable-length field left without its FNC1 would run
+    // into the next element string.
+    size_t p = 0;
+    for (;;) {
+        const size_t open = w.find('(', p);
+        if (open == std::string::npos) break;
+        const size_t close = w.find(')', open + 1);
+        if (close == std::string::npos) return;  // unbalanced: no separators at all
+        const bool predefined = IsPredefinedLengthPrefix(std::string_view(w).substr(open + 1, std::min<size_t>(2, close - open - 1)));
+        p = close;
+        if (predefined) continue;
+        const size_t next = w.find('(', p + 1);
+        if (next == std::string::npos) break;
+        if (w[next - 1] != fnc1) w.insert(next, 1, fnc1);
+        p = next - 1;
+    }
+    data = std::move(w);
+}
+
+char Gs1CheckDigit(std::string_view digits) {
+    int sum = 0;
+    int weight = 3;
+    for (size_t i = digits.size(); i-- > 0;) {
+        sum += weight * (digits[i] - '0');
+        weight = 4 - weight;
+    }
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+int32_t MakeEan14ElementString(std::string_view data, bool ex1, std::string& out) {
+    if (data.size() != 13 && data.size() != 14) return KVX_ERR_LENGTH;
+    const std::string_view item = data.substr(0, 13);  // a 14th character is dropped
+    if (!AllDigits(item)) return KVX_ERR_CHAR;
+    out = ex1 ? "(02)" : "(01)";
+    out.append(item);
+    out.push_back(Gs1CheckDigit(item));
+    return 0;
+}
+
+int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out) {
+    if (data.size() != (achk ? 17u : 18u)) return KVX_ERR_LENGTH;
+    if (!AllDigits(data)) return KVX_ERR_CHAR;
+    out = "(00)";
+    out.append(data);
+    if (achk) out.push_back(Gs1CheckDigit(data));
+    return 0;
+}
+
+std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
+                            int32_t& errcode) {
+    std::string prepared;
+    int32_t err = 0;
+    switch (code) {
+        case 44: {
+            text.assign(data);
+            if (achk) SiciCheckCharacter(text);
+            if (ConvertSici(data, prepared) != 1) {
+                errcode = KVX_ERR_FILE;  // the code the library uses for a failed SICI conversion
+                return {};
+            }
+            PrepareCode128(prepared, 0, flags);
+            return BuildCode128Symbol(prepared, false, errcode);
+        }
+        case 45: err = MakeEan14ElementString(data, (flags & KVX_FLAG_EX1) != 0, prepared); break;
+        case 50: err = MakeSsccElementString(data, achk != 0, prepared); break;
+        default: prepared.assign(data); break;
+    }
+    if (err != 0) {
+        errcode = err;
+        return {};
+    }
+    text = prepared;  // element strings with their parentheses
+    PrepareCode128(prepared, 1, flags);
+    return BuildCode128Symbol(prepared, true, errcode);
+}
+
+void DrawGs1Family(BranchContext& b) {
+    std::string text;
+    int32_t errcode = 0;
+    b.elements = EncodeGs1Family(b.workingCode(), b.data, b.params->achk, b.params->flags, text, errcode);
+    FinishCode128(b, errcode, text);
+}
+
+}  // namespace kvx

@@ -1,0 +1,150 @@
+#include "symbologies/linear/publication.h"
+
+#include "korvexa.h"
+#include "symbologies/linear/ean_check.h"
+
+namespace kvx {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string DigitsAndX(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (IsDigit(c) || c == 'X') out += c;
+    return out;
+}
+
+// The first `count` digits among the first `within` characters.
+std::string FirstDigits(std::string_view s, size_t count, size_t within) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && i < within && out.size() < count; ++i)
+        if (IsDigit(s[i])) out += s[i];
+    return out;
+}
+
+std::string_view CutAtSlash(std::string_view s) { return s.substr(0, s.find('/')); }
+
+// The add-on of a publication number: after a '/', else for the add-on codes the last
+// `fixed` characters; removed from the text either way.
+struct Split {
+    std::string text;
+    std::string addOn;
+    bool afterSlash = false;
+};
+
+Split SplitAddOn(std::string_view text, size_t slashLimit, size_t fixed) {
+    Split s;
+    const size_t slash = text.find('/');
+    if (slash != std::string_view::npos) {
+        s.text = text.substr(0, slash);
+        s.addOn = text.substr(slash + 1, slashLimit);
+        s.afterSlash = true;
+    } else if (fixed > 0) {
+        const size_t keep = text.size() > fixed ? text.size() - fixed : 0;
+        s.text = text.substr(0, keep);
+        s.addOn = text.substr(keep);
+    } else {
+        s.text = text;
+    }
+    return s;
+}
+
+void ApplyAddOn(PublicationResult& r, const Split& split, int32_t code, int32_t nompc) {
+    if (split.addOn.empty()) return;
+    const bool two = split.addOn.size() == 2;
+    if (split.afterSlash && (code == 38 || code == 48) && nompc > 0) r.widenTo39ths = two ? 49 : 58;
+    r.data += split.addOn;
+    r.workingCode = two ? 2 : 3;
+    r.addonDigits = two ? 2 : 5;
+    r.nominalWidth = two ? 2450 : 2900;
+    r.dlen = two ? 14 : 17;
+}
+
+PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc) {
+    PublicationResult r;
+    std::string text(data);
+    const bool prefixed = text.rfind("978", 0) != 0 && text.rfind("979", 0) != 0;
+    if (prefixed) text = "978-" + text;
+    const size_t fixed = code == 54 ? 2 : code == 55 ? 5 : 0;
+    const Split split = SplitAddOn(text, 5, fixed);
+    r.line = "ISBN " + split.text;
+    r.data = FirstDigits(split.text, 12, 24);
+    // An ISBN-10 with its check character becomes an ISBN-13: the line shows the check digit of
+    // the 13-digit number, not the old one, so that it states a valid ISBN.
+    if (prefixed && r.data.size() == 12 && DigitsAndX(split.text.substr(4)).size() == 10) {
+        const size_t check = r.line.find_last_of("0123456789X");
+        r.line[check] = static_cast<char>('0' + EanCheckDigit(r.data));
+    }
+    ApplyAddOn(r, split, code, nompc);
+    return r;
+}
+
+PublicationResult ConvertIssn(int32_t code, std::string_view data, int32_t nompc) {
+    PublicationResult r;
+    const size_t fixed = code == 56 ? 2 : code == 57 ? 5 : 0;
+    const Split split = SplitAddOn(data, std::string_view::npos, fixed);
+    const std::string_view text = split.text;
+    if (text.rfind("977", 0) == 0) {
+        r.line = "ISSN " + FormatIssn(text.substr(3));
+        r.data = DigitsAndX(text).substr(0, 12);
+    } else {
+        const std::string issn = FormatIssn(text);
+        if (issn.size() < 7) {
+            r.errcode = KVX_ERR_LENGTH;
+            return r;
+        }
+        r.line = "ISSN " + issn;
+        const std::string kept = DigitsAndX(text);
+        // The eighth character is the ISSN check character; the two after it the issue digits.
+        const std::string issue = kept.size() > 8 ? kept.substr(8, 2) : "00";
+        r.data = ("977" + kept.substr(0, 7) + issue).substr(0, 12);
+    }
+    if (r.data.size() < 12) r.data.resize(12, '0');
+    ApplyAddOn(r, split, code, nompc);
+    return r;
+}
+
+PublicationResult ConvertIsmn(std::string_view data) {
+    PublicationResult r;
+    const std::string_view text = CutAtSlash(data);
+    r.line = "ISMN " + std::string(text);
+    const std::string digits = FirstDigits(text, 12, std::string_view::npos);
+    // The letter M of a ten-character ISMN stands for 979-0.
+    r.data = (digits.size() < 12 && digits.rfind("979", 0) != 0) ? ("9790" + digits).substr(0, 12) : digits;
+    return r;
+}
+
+}  // namespace
+
+bool IsPublicationCode(int32_t code) {
+    return code == 38 || code == 48 || code == 49 || (code >= 54 && code <= 57);
+}
+
+std::string FormatIssn(std::string_view text) {
+    text = CutAtSlash(text);
+    const std::string kept = text.find('-') != std::string_view::npos ? DigitsAndX(text) : std::string(text);
+    if (kept.size() < 7) return {};
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) sum += (8 - i) * (static_cast<unsigned char>(kept[static_cast<size_t>(i)]) - '0');
+    const int check = 11 - ((sum % 11) + 11) % 11;
+    const char checkChar = check == 11 ? '0' : check == 10 ? 'X' : static_cast<char>('0' + check);
+    return kept.substr(0, 4) + "-" + kept.substr(4, 3) + checkChar;
+}
+
+PublicationResult ConvertPublication(int32_t code, std::string_view data, int32_t nompc) {
+    switch (code) {
+        case 38:
+        case 54:
+        case 55:
+            return ConvertIsbn(code, data, nompc);
+        case 48:
+        case 56:
+        case 57:
+            return ConvertIssn(code, data, nompc);
+        default:
+            return ConvertIsmn(data);
+    }
+}
+
+}  // namespace kvx

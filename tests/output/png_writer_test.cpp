@@ -1,0 +1,150 @@
+#include "output/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "writer_support.h"
+
+namespace kvx {
+namespace {
+
+using namespace test;
+
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+    uint32_t crc = 0;
+};
+
+std::vector<Chunk> Chunks(const std::vector<uint8_t>& f) {
+    std::vector<Chunk> chunks;
+    size_t at = 8;
+    while (at + 12 <= f.size()) {
+        const uint32_t len = Be32(f, at);
+        Chunk c;
+        c.type.assign(f.begin() + static_cast<long>(at + 4), f.begin() + static_cast<long>(at + 8));
+        c.data.assign(f.begin() + static_cast<long>(at + 8), f.begin() + static_cast<long>(at + 8 + len));
+        c.crc = Be32(f, at + 8 + len);
+        chunks.push_back(c);
+        at += 12 + len;
+    }
+    return chunks;
+}
+
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& data, size_t expected) {
+    std::vector<uint8_t> out(expected + 16);
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, data.data(), data.size()) != Z_OK) return {};
+    out.resize(size);
+    return out;
+}
+
+std::vector<std::string> Types(const std::vector<Chunk>& chunks) {
+    std::vector<std::string> t;
+    for (const auto& c : chunks) t.push_back(c.type);
+    return t;
+}
+
+TEST(PngWriter, SixteenByTwoLayout) {
+    ScratchDir dir;
+    const std::vector<uint8_t> rows = {0x0F, 0xF0, 0xA5, 0x5A};
+    const std::string path = dir.file("a.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, rows.data(), 600), 1);
+    const auto f = ReadBytes(path);
+    ASSERT_GE(f.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 8), (std::vector<uint8_t>{137, 80, 78, 71, 13, 10, 26, 10}));
+    const auto chunks = Chunks(f);
+    EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "pHYs", "IDAT", "IEND"}));
+    ASSERT_EQ(chunks.size(), 5u);
+    EXPECT_EQ(chunks[0].data, (std::vector<uint8_t>{0, 0, 0, 16, 0, 0, 0, 2, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(std::string(chunks[1].data.begin(), chunks[1].data.end()), std::string("Software\0Quorix", 15));
+    EXPECT_EQ(Inflate(chunks[3].data, 6), (std::vector<uint8_t>{0, 0x0F, 0xF0, 0, 0xA5, 0x5A}));
+    EXPECT_TRUE(chunks[4].data.empty());
+    for (const auto& c : chunks) {
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.type.data()), 4);
+        if (!c.data.empty()) crc = crc32(crc, c.data.data(), static_cast<uInt>(c.data.size()));
+        EXPECT_EQ(c.crc, crc) << c.type;
+    }
+}
+
+TEST(PngWriter, PhysicalSizeFromTheResolution) {
+    struct Row {
+        int32_t dpi;
+        uint32_t perMetre;  // 0: no pHYs chunk
+    } rows[] = {
+        {600, 23622}, {1200, 47244}, {1799, 47244}, {1800, 94488}, {2400, 94488}, {96, 3779},
+        {99, 3779},   {100, 7874},   {249, 7874},   {250, 11811},  {399, 11811},  {400, 23622},
+        {899, 23622}, {900, 47244},  {0, 0},        {-5, 0},
+    };
+    ScratchDir dir;
+    const std::vector<uint8_t> pixels(4, 0xFF);
+    for (const auto& r : rows) {
+        const std::string path = dir.file("p.png");
+        ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, pixels.data(), r.dpi), 1) << r.dpi;
+        const auto chunks = Chunks(ReadBytes(path));
+        if (r.perMetre == 0) {
+            EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "IDAT", "IEND"})) << r.dpi;
+            continue;
+        }
+        ASSERT_EQ(chunks.size(), 5u) << r.dpi;
+        ASSERT_EQ(chunks[2].type, "pHYs");
+        EXPECT_EQ(Be32(chunks[2].data, 0), r.perMetre) << r.dpi;
+        EXPECT_EQ(Be32(chunks[2].data, 4), r.perMetre) << r.dpi;
+        EXPECT_EQ(chunks[2].data.at(8), 1) << r.dpi;
+    }
+}
+
+TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
+    // A bitmap 200 pixels wide has rows of 26 bytes (16-bit padding); the PNG rows hold 25.
+    ScratchDir dir;
+    std::vector<uint8_t> rows(26 * 3, 0xFF);
+    for (size_t y = 0; y < 3; ++y) rows[y * 26 + 25] = 0x00;  // padding byte
+    const std::string path = dir.file("w.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), 200, 3, 26, rows.data(), 600), 1);
+    const auto chunks = Chunks(ReadBytes(path));
+    const auto raw = Inflate(chunks.at(3).data, 3 * 26);
+    ASSERT_EQ(raw.size(), 3u * 26);
+    for (size_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(raw[y * 26], 0);
+        for (size_t i = 1; i < 26; ++i) EXPECT_EQ(raw[y * 26 + i], 0xFF);
+    }
+}
+
+TEST(PngWriter, InputsThatMakeNoImage) {
+    ScratchDir dir;
+    const std::vector<uint8_t> rows(64, 0);
+    const std::string path = dir.file("n.png");
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 0, rows.data(), 600), 0);   // no bytes per row
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 2, nullptr, 600), 0);
+    EXPECT_EQ(WritePngImage(path.c_str(), 24, 2, 2, rows.data(), 600), 0);   // rows shorter than the width
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 0, 2, rows.data(), 600), 0);
+    EXPECT_EQ(WritePngImage(path.c_str(), 70000, 1, 8750, rows.data(), 600), 0);  // beyond 16 bits
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(PngWriter, PngcheckAndImageMagickAccept) {
+    KVX_REQUIRE_TOOL("pngcheck");
+    KVX_REQUIRE_TOOL("convert");
+    ScratchDir dir;
+    struct Row {
+        uint32_t width, height, bytesPerRow;
+    } sizes[] = {{16, 2, 2}, {832, 354, 104}, {200, 50, 26}, {1, 1, 2}};
+    for (const auto& s : sizes) {
+        auto pixel = [](uint32_t x, uint32_t y) { return int((x / 7 + y / 3) % 2); };
+        const auto rows = MakeRows(s.width, s.height, s.bytesPerRow, pixel);
+        const std::string path = dir.file("c.png");
+        ASSERT_EQ(WritePngImage(path.c_str(), s.width, s.height, s.bytesPerRow, rows.data(), 600), 1);
+        auto check = RunCommand("pngcheck -v '" + path + "'");
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_NE(check.output.find("No errors"), std::string::npos) << check.output;
+        const auto grey = ConvertToGrey(path, dir.file("c.pgm"));
+        ASSERT_EQ(grey.width, s.width);
+        ASSERT_EQ(grey.height, s.height);
+        for (uint32_t y = 0; y < s.height; ++y)
+            for (uint32_t x = 0; x < s.width; ++x)
+                ASSERT_EQ(grey.pixels[y * s.width + x], pixel(x, y) ? 255 : 0) << s.width << ": " << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace kvx

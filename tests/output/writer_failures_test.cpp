@@ -1,0 +1,147 @@
+// Every writer, when the file cannot be made or written: result 0, no file, nothing replaced.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "output/bmp_writer.h"
+#include "output/eps_writer.h"
+#include "output/gif_writer.h"
+#include "output/pcx_writer.h"
+#include "output/png_writer.h"
+#include "output/wmf_writer.h"
+#include "writer_support.h"
+
+namespace kvx {
+namespace {
+
+using namespace test;
+
+std::vector<uint8_t> RandomRows(size_t bytes) {
+    std::mt19937 rng(7);
+    std::vector<uint8_t> rows(bytes);
+    for (auto& b : rows) b = static_cast<uint8_t>(rng());
+    return rows;
+}
+
+// Inputs large enough that no writer's output fits in a few kilobytes.
+struct Inputs {
+    std::vector<uint8_t> dib = MakeMonoDib(1600, 100, [](uint32_t x, uint32_t y) { return int((x * 7 + y * 13) % 5 < 2); });
+    // Random bits, so that not even the compressed PNG fits in the limit.
+    std::vector<uint8_t> rows = RandomRows(200 * 100);
+    std::vector<uint8_t> metafile;
+    std::string recording;
+    Inputs() {
+        metafile.assign(20000, 0);
+        metafile[0] = 1;
+        metafile[2] = 9;
+        metafile[6] = 0x10;  // 10000 words
+        metafile[7] = 0x27;
+        for (int i = 0; i < 500; ++i) recording += "11.338583 42.519684 0.70866142 -42.519684 rectfill\r\n";
+    }
+};
+
+struct Writer {
+    const char* name;
+    std::function<int32_t(const char*, const Inputs&)> write;
+};
+
+std::vector<Writer> Writers() {
+    return {
+        {"bmp", [](const char* p, const Inputs& in) { return WriteBmp(p, in.dib.data(), in.dib.size()); }},
+        {"pcx", [](const char* p, const Inputs& in) {
+             return WritePcx(p, in.dib.data(), in.dib.size(), 600, 600, 508, 286, {0, 0xFFFFFF});
+         }},
+        {"wmf", [](const char* p, const Inputs& in) {
+             return WritePlaceableWmf(p, in.metafile.data(), in.metafile.size(), 3810, 1270);
+         }},
+        {"gif", [](const char* p, const Inputs& in) { return WriteGifDib(p, in.dib.data(), in.dib.size(), 0, 0xFFFFFF); }},
+        {"png", [](const char* p, const Inputs& in) { return WritePngImage(p, 1600, 100, 200, in.rows.data(), 600); }},
+        {"eps", [](const char* p, const Inputs& in) {
+             return WriteEpsVectorFile(p, in.recording, 113, 42, 1, {1, 1, 2026});
+         }},
+        {"raster eps", [](const char* p, const Inputs& in) { return WriteEpsRaster(p, 200, 100, in.rows.data(), 4000, 1500); }},
+    };
+}
+
+// Runs fn in a child process and returns its result (written results are -1, 0 or 1).
+int32_t InChild(const std::function<int32_t()>& fn) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(fn() + 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : 99;
+}
+
+TEST(WriterFailures, EveryWriterSucceedsOnTheseInputs) {
+    ScratchDir dir;
+    const Inputs in;
+    for (const auto& w : Writers()) {
+        const std::string path = dir.file(std::string("ok.") + w.name);
+        EXPECT_NE(w.write(path.c_str(), in), 0) << w.name;
+        EXPECT_TRUE(Exists(path)) << w.name;
+    }
+    EXPECT_EQ(dir.entries().size(), Writers().size());
+}
+
+TEST(WriterFailures, MissingDirectory) {
+    ScratchDir dir;
+    const Inputs in;
+    for (const auto& w : Writers()) {
+        EXPECT_EQ(w.write(dir.file("no/such/dir/x").c_str(), in), 0) << w.name;
+        EXPECT_TRUE(dir.entries().empty()) << w.name;
+    }
+}
+
+TEST(WriterFailures, ReadOnlyDirectory) {
+    ScratchDir dir;
+    const Inputs in;
+    const std::string ro = dir.file("ro");
+    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    for (const auto& w : Writers()) {
+        const int32_t result = InChild([&] {
+            // The superuser writes anywhere: act as an ordinary user.
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) return 50;
+            return w.write((ro + "/x").c_str(), in);
+        });
+        EXPECT_EQ(result, 0) << w.name;
+    }
+    chmod(ro.c_str(), 0755);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"ro"});
+    EXPECT_EQ(ListDir(ro), std::vector<std::string>{});
+}
+
+TEST(WriterFailures, WriteErrorKeepsTheOldFile) {
+    ScratchDir dir;
+    const Inputs in;
+    const std::string path = dir.file("target");
+    for (const auto& w : Writers()) {
+        {
+            FILE* f = fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fputs("old", f);
+            fclose(f);
+        }
+        // Files may not grow beyond 2 kB in the child: the writer's writes fail part way.
+        const int32_t result = InChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{2048, 2048};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 50;
+            return w.write(path.c_str(), in);
+        });
+        EXPECT_EQ(result, 0) << w.name;
+        EXPECT_EQ(ReadText(path), "old") << w.name;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"}) << w.name;
+    }
+}
+
+}  // namespace
+}  // namespace kvx
