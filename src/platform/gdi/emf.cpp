@@ -558,12 +558,7 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE emf) {
 
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* buffer) {
     const auto* e = Find<EnhMetaFile>(emf, Kind::EnhMetaFile);
-    if (e == nullptr) return 0;
-    const UINT total = static_cast<UINT>(e->bytes.size());
-    if (buffer == nullptr) return total;
-    if (size < total) return 0;
-    std::memcpy(buffer, e->bytes.data(), total);
-    return total;
+    return e != nullptr ? CopyPictureBits(e->bytes, size, buffer) : 0;
 }
 
 }  // namespace kvx::win

@@ -322,6 +322,15 @@ void Player::Play(uint16_t function, const uint16_t* p, size_t n) {
 }
 
 }  // namespace
+
+UINT CopyPictureBits(const std::vector<uint8_t>& bytes, UINT size, void* buffer) {
+    const UINT total = static_cast<UINT>(bytes.size());
+    if (buffer == nullptr) return total;
+    if (size < total) return 0;
+    std::memcpy(buffer, bytes.data(), total);
+    return total;
+}
+
 }  // namespace kvx::gdi
 
 namespace kvx::win {
@@ -352,12 +361,7 @@ BOOL DeleteMetaFile(HMETAFILE mf) {
 
 UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* buffer) {
     const auto* m = Find<MetaFile>(mf, Kind::MetaFile);
-    if (m == nullptr) return 0;
-    const UINT total = static_cast<UINT>(m->bytes.size());
-    if (buffer == nullptr) return total;
-    if (size < total) return 0;
-    std::memcpy(buffer, m->bytes.data(), total);
-    return total;
+    return m != nullptr ? CopyPictureBits(m->bytes, size, buffer) : 0;
 }
 
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {

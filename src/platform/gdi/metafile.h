@@ -39,6 +39,10 @@ constexpr uint16_t kCreatePalette = 0x00F7;
 constexpr size_t kHeaderBytes = 18;
 }  // namespace meta
 
+// The held bytes of a picture, handed out as GetMetaFileBitsEx and GetEnhMetaFileBits do: their
+// size for a null buffer, 0 for a buffer too small, else the size after copying them.
+UINT CopyPictureBits(const std::vector<uint8_t>& bytes, UINT size, void* buffer);
+
 // Records of one memory metafile DC, and its object table (slot -> object, null when free).
 struct MetaRecorder {
     MetaRecorder();
