@@ -17,6 +17,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "support/symbol_image.h"
+#include "support/text_items.h"
 
 namespace {
 
@@ -113,28 +114,10 @@ Recording Record(BarParams& p, RECT rect, int points = 10, RECT* reported = null
     return r;
 }
 
-bool Same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using kvxtest::ExpectedText;
 
-struct Item {
-    const char* text;
-    int x, y;
-    unsigned align;
-    RECT clip;
-};
-
-void ExpectTexts(const std::vector<TextItem>& got, const std::vector<Item>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(want[i].text);
-        EXPECT_EQ(got[i].text, want[i].text);
-        EXPECT_EQ(got[i].x, want[i].x);
-        EXPECT_EQ(got[i].y, want[i].y);
-        EXPECT_EQ(got[i].align, want[i].align);
-        EXPECT_TRUE(Same(got[i].clip, want[i].clip)) << got[i].clip.left << "," << got[i].clip.top << ","
-                                                     << got[i].clip.right << "," << got[i].clip.bottom;
-    }
+void ExpectTexts(const std::vector<TextItem>& got, const std::vector<ExpectedText>& want) {
+    kvxtest::ExpectTextItems(got, want);
 }
 
 constexpr unsigned kRight = TA_RIGHT | TA_TOP, kCentre = TA_CENTER | TA_TOP, kLeft = TA_LEFT | TA_TOP;

@@ -4,33 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "support/text_items.h"
 #include "symbologies/linear/ean_layout.h"
 
 namespace kvx {
 namespace {
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-struct Expected {
-    const char* text;
-    int x, y;
-    UINT align;
-    RECT clip;
-};
+using Expected = kvxtest::ExpectedText;
 
 void ExpectItems(const std::vector<EanTextItem>& got, const std::vector<Expected>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(want[i].text);
-        EXPECT_EQ(got[i].text, want[i].text);
-        EXPECT_EQ(got[i].x, want[i].x);
-        EXPECT_EQ(got[i].y, want[i].y);
-        EXPECT_EQ(got[i].align, want[i].align);
-        EXPECT_TRUE(got[i].clip == want[i].clip)
-            << got[i].clip.left << "," << got[i].clip.top << "," << got[i].clip.right << "," << got[i].clip.bottom;
-    }
+    kvxtest::ExpectTextItems(got, want);
 }
 
 // A symbol rectangle from x 100 to 1250 (1150 units) with a text line of 50 units: five units
@@ -215,7 +198,7 @@ TEST(PublicationLine, SymbolMovesAwayAndLineCentresOnIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         const RECT moved = MakeRoomForPublicationLine(outer, -100, c.orientation);
-        EXPECT_TRUE(moved == c.moved);
+        EXPECT_TRUE(kvxtest::SameRect(moved, c.moved));
         const PublicationLinePlace at = PlacePublicationLine(moved, outer, c.orientation);
         EXPECT_EQ(at.x, c.x);
         EXPECT_EQ(at.y, c.y);
