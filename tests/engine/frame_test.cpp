@@ -29,23 +29,8 @@ public:
     HMETAFILE mf() const { return mf_; }
     const RECT& rect() const { return rect_; }
 
-    // Filled rectangles (left, top, right, bottom) in engine units, in drawing order, as the
-    // recording holds them: pattern copies or rectangles with their edges in either order.
-    std::vector<RECT> Fills() const {
-        std::vector<RECT> fills;
-        auto add = [&fills](int l, int t, int r, int b) {
-            fills.push_back({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
-        };
-        for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf_)) {
-            if (r.function == 0x061D && r.words.size() >= 6) {
-                const int h = r.at(2), w = r.at(3), y = r.at(4), x = r.at(5);
-                add(x, y, x + w, y + h);
-            } else if (r.function == 0x041B && r.words.size() >= 4) {
-                add(r.at(3), r.at(2), r.at(1), r.at(0));
-            }
-        }
-        return fills;
-    }
+    // Filled rectangles in engine units, in drawing order.
+    std::vector<RECT> Fills() const { return kvxtest::FillRecords(mf_); }
     // The font records: (height, escapement).
     std::vector<std::pair<int, int>> Fonts() const {
         std::vector<std::pair<int, int>> fonts;

@@ -39,23 +39,7 @@ private:
     HMETAFILE mf_ = nullptr;
 };
 
-// Filled rectangles (left, top, right, bottom) as the recording holds them: pattern copies or
-// rectangles, whose edges the recorder may write in either order.
-std::vector<RECT> Fills(HMETAFILE mf) {
-    std::vector<RECT> fills;
-    auto add = [&fills](int l, int t, int r, int b) {
-        fills.push_back({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
-    };
-    for (const kvxtest::MetaRecord& r : kvxtest::MetaRecords(mf)) {
-        if (r.function == 0x061D && r.words.size() >= 6) {
-            const int h = r.at(2), w = r.at(3), y = r.at(4), x = r.at(5);
-            add(x, y, x + w, y + h);
-        } else if (r.function == 0x041B && r.words.size() >= 4) {
-            add(r.at(3), r.at(2), r.at(1), r.at(0));
-        }
-    }
-    return fills;
-}
+std::vector<RECT> Fills(HMETAFILE mf) { return kvxtest::FillRecords(mf); }
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

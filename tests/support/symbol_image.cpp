@@ -1,5 +1,6 @@
 #include "support/symbol_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <zlib.h>
@@ -231,6 +232,22 @@ std::vector<TextRecord> TextRecords(HMETAFILE mf) {
         texts.push_back(t);
     }
     return texts;
+}
+
+std::vector<RECT> FillRecords(HMETAFILE mf) {
+    std::vector<RECT> fills;
+    auto add = [&fills](int l, int t, int r, int b) {
+        fills.push_back({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+    };
+    for (const MetaRecord& r : MetaRecords(mf)) {
+        if (r.function == 0x061D && r.words.size() >= 6) {
+            const int h = r.at(2), w = r.at(3), y = r.at(4), x = r.at(5);
+            add(x, y, x + w, y + h);
+        } else if (r.function == 0x041B && r.words.size() >= 4) {
+            add(r.at(3), r.at(2), r.at(1), r.at(0));
+        }
+    }
+    return fills;
 }
 
 WindowSetup RecordedWindow(HMETAFILE mf) {

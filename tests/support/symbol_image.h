@@ -102,6 +102,10 @@ struct TextRecord {
 };
 std::vector<TextRecord> TextRecords(HMETAFILE mf);
 
+// Filled rectangles (left, top, right, bottom) in drawing order, as the recording holds them:
+// pattern copies or rectangles, with their edges in either order.
+std::vector<RECT> FillRecords(HMETAFILE mf);
+
 // The window the recording set (last SetWindowExt / SetWindowOrg before the drawing).
 struct WindowSetup {
     int extX = 0, extY = 0, orgX = 0, orgY = 0, mapMode = 0;
