@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "element_strings.h"
 #include "korvexa.h"
 
 namespace {
@@ -24,16 +24,7 @@ void RunBarCodep(benchmark::State& state, int32_t code, const std::string& data)
     p.code = code;
     std::memset(p.data, 0, sizeof p.data);
     std::memcpy(p.data, data.data(), data.size());
-    std::vector<char> out(16384);
-    for (auto _ : state) {
-        const int32_t n = BarCodep(out.data(), &p);
-        benchmark::DoNotOptimize(n);
-        if (p.errcode != 0) {
-            state.SkipWithError("the symbol was refused");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    kvxbench::RunBarCodep(state, p);
 }
 
 void BM_Code128(benchmark::State& state) {

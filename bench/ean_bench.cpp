@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "element_strings.h"
 #include "korvexa.h"
 
 #include "symbologies/linear/ean_check.h"
@@ -45,13 +46,7 @@ void BM_Ean13BarCodep(benchmark::State& state) {
     p.code = 0;
     p.achk = 1;
     std::strcpy(p.data, "590123412345");
-    char out[256];
-    for (auto _ : state) {
-        const int32_t n = BarCodep(out, &p);
-        benchmark::DoNotOptimize(n);
-        if (p.errcode != 0) state.SkipWithError("BarCodep failed");
-    }
-    state.SetItemsProcessed(state.iterations());
+    kvxbench::RunBarCodep(state, p);
 }
 BENCHMARK(BM_Ean13BarCodep);
 

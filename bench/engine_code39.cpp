@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "element_strings.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
 
@@ -25,17 +26,7 @@ BarParams Code39Block(size_t length) {
 }
 
 void BM_Code39_BarCodep(benchmark::State& state) {
-    BarParams p = Code39Block(static_cast<size_t>(state.range(0)));
-    std::vector<char> out(16384);
-    for (auto _ : state) {
-        const int32_t n = BarCodep(out.data(), &p);
-        benchmark::DoNotOptimize(n);
-        if (p.errcode != 0) {
-            state.SkipWithError("the symbol was refused");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    kvxbench::RunBarCodep(state, Code39Block(static_cast<size_t>(state.range(0))));
 }
 
 void BM_Code39_BarCodem(benchmark::State& state) {
