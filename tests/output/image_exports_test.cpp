@@ -229,12 +229,22 @@ struct SymbolRow {
     const char* data;
     const char* decoded;
     RECT rect;
+    int32_t shtext = 1;
 };
 
 const SymbolRow kSymbols[] = {
     {8, "CODE39", "CODE39", {0, 0, 3500, 1500}},
     {9, "Korvexa 128", "Korvexa 128", {0, 0, 4000, 1500}},
     {0, "5901234123457", "5901234123457", {0, 0, 3900, 2700}},
+    {1, "96385074", "96385074", {0, 0, 2700, 2200}},
+    {4, "036000291452", "0036000291452", {0, 0, 3900, 2700}},      // UPC-A, read as EAN-13
+    {5, "4252614", "0042100005264", {0, 0, 2400, 2700}},           // UPC-E, read expanded
+    {38, "0-306-40615-2", "9780306406157", {0, 0, 3900, 2700}},    // ISBN
+    // GS1-128: GS after a variable field. Without text: libwmf widens metafile text with the
+    // picture's aspect ratio, and this long line would squeeze its picture of the bars.
+    {10, "(01)09501101530003(17)250101(10)AB12(21)XYZ", "01095011015300031725010110AB12\x1d" "21XYZ",
+     {0, 0, 9000, 2000}, 0},
+    {67, "1234562", "-1234562", {0, 0, 3500, 1500}},               // PZN
 };
 
 TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
@@ -242,6 +252,7 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
     for (const SymbolRow& symbol : kSymbols) {
         SCOPED_TRACE(symbol.data);
         p_.code = symbol.code;
+        p_.shtext = symbol.shtext;
         std::strcpy(p_.data, symbol.data);
         for (const FileRow& row : kFiles) {
             SCOPED_TRACE(row.name);
