@@ -14,4 +14,4 @@ ${CC:-cc} -std=c99 -Wall -Wextra -Werror ${HOST_FLAGS:-} -o "$prefix/host" "$her
 c++ -std=c++20 -Wall -Werror ${HOST_FLAGS:-} -x c++ -fsyntax-only $(pkg-config --cflags korvexa) - <<<'#include <korvexa.h>
 #include <korvexa_platform.h>
 int main() { BarParams p; return BarInit(&p); }'
-LD_LIBRARY_PATH="$libdir" "$prefix/host"
+LD_LIBRARY_PATH="$libdir" "$prefix/host" "$prefix/label.png"
