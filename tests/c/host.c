@@ -61,6 +61,6 @@ int main(int argc, char **argv)
         return 1;
     }
     fclose(png);
-    printf("host ok: %s, %d x %d, %s\n", p.name, (int)p.width, (int)p.height, argv[1]);
+    printf("host ok: %s drawn %d x %d into %s\n", p.text, (int)p.width, (int)p.height, argv[1]);
     return 0;
 }
