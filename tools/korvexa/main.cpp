@@ -25,7 +25,12 @@ void PrintUsage(FILE* out) {
     for (const auto& [name, command] : Registry()) std::fprintf(out, "  %s\n", command.synopsis);
     std::fprintf(out,
                  "\nSymbologies are given by number (0 to 71) or by name, e.g. \"Code 39\" or ean-13.\n"
-                 "'korvexa COMMAND --help' describes a command.\n");
+                 "'korvexa COMMAND --help' describes a command.\n\n"
+                 "Examples:\n"
+                 "  korvexa list\n"
+                 "  korvexa info ean-13 --data 590123412345 --achk\n"
+                 "  korvexa pattern \"Code 128\" \"Korvexa 128\"\n"
+                 "  korvexa draw \"Code 39\" HELLO --achk -o hello.png\n");
 }
 
 }  // namespace
