@@ -31,6 +31,16 @@ HBITMAP PlayIntoBitmap(HDC like, HDC memory, HMETAFILE metafile, int32_t w, int3
     return bitmap;
 }
 
+// The bitmap into the slot; a bitmap that could not be made is error 8.
+HBITMAP* Deliver(HBITMAP bitmap, HBITMAP* slot, BarParams* params) {
+    if (bitmap == nullptr) {
+        params->errcode = KVX_ERR_IMAGE;
+        return nullptr;
+    }
+    *slot = bitmap;
+    return slot;
+}
+
 void RecordLastBitmapRect(const RECT& r) {
     Globals().lastBitmapW = r.right - r.left;
     Globals().lastBitmapH = std::abs(r.bottom - r.top);
@@ -41,12 +51,8 @@ void RecordLastBitmapRect(const RECT& r) {
 HBITMAP* MakeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HBITMAP* slot, char* textOut,
                     bool monochrome) {
     *slot = nullptr;
-    HMETAFILE metafile = MemoryMetafileDrawing(module, rect, font, params, textOut);
-    if (params->errcode > 0 || metafile == nullptr) {
-        if (metafile != nullptr) DeleteMetaFile(metafile);
-        if (params->errcode <= 0) params->errcode = KVX_ERR_IMAGE;
-        return nullptr;
-    }
+    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, textOut);
+    if (metafile == nullptr) return nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     const int32_t W = rect->right - rect->left;
@@ -59,12 +65,7 @@ HBITMAP* MakeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* param
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     ReleaseDC(nullptr, screen);
-    if (bitmap == nullptr) {
-        params->errcode = KVX_ERR_IMAGE;
-        return nullptr;
-    }
-    *slot = bitmap;
-    return slot;
+    return Deliver(bitmap, slot, params);
 }
 
 HBITMAP* MonochromeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HBITMAP* slot,
@@ -85,12 +86,8 @@ HBITMAP* MonochromeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams*
 HBITMAP* SizedBitmap(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const SIZE* size, BarParams* params,
                      HBITMAP* slot, char* textOut) {
     *slot = nullptr;
-    HMETAFILE metafile = MemoryMetafileDrawing(module, rect, font, params, textOut);
-    if (params->errcode > 0 || metafile == nullptr) {
-        if (metafile != nullptr) DeleteMetaFile(metafile);
-        if (params->errcode <= 0) params->errcode = KVX_ERR_IMAGE;
-        return nullptr;
-    }
+    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, textOut);
+    if (metafile == nullptr) return nullptr;
     HDC screen = hdc == nullptr ? GetDC(nullptr) : nullptr;
     HDC device = hdc != nullptr ? hdc : screen;
     HDC memory = CreateCompatibleDC(device);
@@ -107,12 +104,7 @@ HBITMAP* SizedBitmap(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const 
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     if (screen != nullptr) ReleaseDC(nullptr, screen);
-    if (bitmap == nullptr) {
-        params->errcode = KVX_ERR_IMAGE;
-        return nullptr;
-    }
-    *slot = bitmap;
-    return slot;
+    return Deliver(bitmap, slot, params);
 }
 
 HGLOBAL BitmapToDib(HBITMAP bitmap) {
@@ -196,14 +188,7 @@ void PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height) {
     pict->xExt = width;
     pict->yExt = height;
     pict->hMF = metafile;
-    HENHMETAFILE enhanced = nullptr;
-    const UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
-    if (size > 0) {
-        BYTE* bytes = static_cast<BYTE*>(std::malloc(size));
-        if (bytes != nullptr && GetMetaFileBitsEx(metafile, size, bytes) == size)
-            enhanced = SetWinMetaFileBits(size, bytes, nullptr, pict);
-        std::free(bytes);
-    }
+    HENHMETAFILE enhanced = EnhancedFromPicture(*pict, nullptr);
     GlobalUnlock(picture);
     if (OpenClipboard(GetActiveWindow())) {
         EmptyClipboard();

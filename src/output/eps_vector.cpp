@@ -1,8 +1,8 @@
 #include "output/eps_vector.h"
 
-#include "engine/pipeline.h"
 #include "engine/postscript.h"
 #include "output/eps_writer.h"
+#include "output/metafile_exports.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -36,12 +36,9 @@ private:
 int32_t WriteEpsVector(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* fileName) {
     {
         RecordingPass pass(params);
-        HDC scratch = CreateMetaFileA(nullptr);
+        HMETAFILE scratch = MemoryMetafileDrawing(module, rect, font, params, static_cast<char*>(nullptr));
         if (scratch == nullptr) return 0;
-        DrawSymbol(scratch, module, rect, font, params, static_cast<char*>(nullptr));
-        HMETAFILE metafile = CloseMetaFile(scratch);
-        if (metafile == nullptr) return 0;
-        DeleteMetaFile(metafile);
+        DeleteMetaFile(scratch);
     }
     if (params->errcode > 0) return 0;
 

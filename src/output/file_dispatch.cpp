@@ -95,16 +95,11 @@ int32_t WriteBitmapFile(ImageFormat format, const char* fileName, HBITMAP bitmap
 }
 
 int32_t WriteMetafileFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* fileName) {
-    HMETAFILE metafile = MemoryMetafileDrawing(module, rect, font, params, static_cast<char*>(nullptr));
-    if (params->errcode > 0 || metafile == nullptr) {
-        if (metafile != nullptr) DeleteMetaFile(metafile);
-        return 0;
-    }
-    std::vector<uint8_t> bytes(GetMetaFileBitsEx(metafile, 0, nullptr));
-    const bool got = !bytes.empty() && GetMetaFileBitsEx(metafile, static_cast<UINT>(bytes.size()), bytes.data()) ==
-                                           bytes.size();
+    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, nullptr);
+    if (metafile == nullptr) return 0;
+    const std::vector<BYTE> bytes = MetafileBytes(metafile);
     DeleteMetaFile(metafile);
-    if (!got) {
+    if (bytes.empty()) {
         params->errcode = KVX_ERR_IMAGE;
         return 0;
     }

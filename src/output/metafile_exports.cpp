@@ -14,21 +14,6 @@ namespace {
 
 HMODULE LibraryModule() { return win::GetModuleHandleA("KORVEXA"); }
 
-// A movable global block freed on every return.
-class GlobalBlock {
-public:
-    GlobalBlock(UINT flags, size_t bytes) : h_(win::GlobalAlloc(flags, bytes)) {}
-    ~GlobalBlock() {
-        if (h_) win::GlobalFree(h_);
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    HGLOBAL get() const { return h_; }
-
-private:
-    HGLOBAL h_;
-};
-
 // The settings' font copy into a record whose other fields are 0: the caller's record is
 // not doubled by the drawing.
 LOGFONTA CopiedFont(const LOGFONTA* font) {
@@ -69,25 +54,32 @@ HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarP
     return RecordSymbol(module, rect, font, params, textOut);
 }
 
+HMETAFILE DrawnMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
+    MetaFile recorded(MemoryMetafileDrawing(module, rect, font, params, textOut));
+    if (params->errcode > 0) return nullptr;
+    if (!recorded.get()) {
+        params->errcode = KVX_ERR_IMAGE;
+        return nullptr;
+    }
+    return recorded.release();
+}
+
+std::vector<BYTE> MetafileBytes(HMETAFILE mf) {
+    std::vector<BYTE> bytes(mf ? win::GetMetaFileBitsEx(mf, 0, nullptr) : 0);
+    if (!bytes.empty() && win::GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data()) != bytes.size())
+        bytes.clear();
+    return bytes;
+}
+
+HENHMETAFILE EnhancedFromPicture(const METAFILEPICT& pict, HDC refDC) {
+    const std::vector<BYTE> bytes = MetafileBytes(pict.hMF);
+    if (bytes.empty()) return nullptr;
+    return win::SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), refDC, &pict);
+}
+
 HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC refDC) {
     MetaFile owned(mf);
-    if (!mf) return nullptr;
-    GlobalBlock frame(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-    auto* pict = static_cast<METAFILEPICT*>(win::GlobalLock(frame.get()));
-    if (!pict) return nullptr;
-    pict->mm = MM_ANISOTROPIC;
-    pict->xExt = width;
-    pict->yExt = height;
-    pict->hMF = mf;
-    HENHMETAFILE emf = nullptr;
-    const UINT size = win::GetMetaFileBitsEx(mf, 0, nullptr);
-    if (size > 0) {
-        std::vector<BYTE> bytes(size);
-        if (win::GetMetaFileBitsEx(mf, size, bytes.data()) == size)
-            emf = win::SetWinMetaFileBits(size, bytes.data(), refDC, pict);
-    }
-    win::GlobalUnlock(frame.get());
-    return emf;
+    return mf ? EnhancedFromPicture(METAFILEPICT{MM_ANISOTROPIC, width, height, mf}, refDC) : nullptr;
 }
 
 void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left, LONG top) {

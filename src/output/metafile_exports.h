@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "korvexa.h"
 
@@ -16,6 +17,16 @@ namespace kvx {
 HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
                                 std::string* elements);
 HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+
+// The memory metafile of a symbol that drew, for the outputs made from it: null, with nothing
+// left alive, when the engine reported an error or no metafile could be made (errcode 8).
+HMETAFILE DrawnMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+
+// The metafile's bytes (GetMetaFileBitsEx); empty when they cannot be had.
+std::vector<BYTE> MetafileBytes(HMETAFILE mf);
+
+// An enhanced metafile of a metafile picture; the picture's metafile stays the caller's.
+HENHMETAFILE EnhancedFromPicture(const METAFILEPICT& pict, HDC refDC);
 
 // Converts a memory metafile to an enhanced one with a picture frame of width x height (0.01 mm);
 // the memory metafile is deleted in any case. Null when the conversion failed.

@@ -118,27 +118,6 @@ size_t GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags);
 HGLOBAL GlobalFree(HGLOBAL mem);                     // null on success, the handle on failure
 
-// Files: a HFILE is the descriptor; HFILE_ERROR on failure.
-using HFILE = int;
-constexpr HFILE HFILE_ERROR = -1;
-constexpr UINT OF_READ = 0x0000;
-constexpr UINT OF_WRITE = 0x0001;
-constexpr UINT OF_READWRITE = 0x0002;
-constexpr UINT OF_CREATE = 0x1000;
-constexpr UINT OF_EXIST = 0x4000;
-struct OFSTRUCT {
-    BYTE cBytes;
-    BYTE fFixedDisk;
-    WORD nErrCode;
-    WORD Reserved1;
-    WORD Reserved2;
-    char szPathName[128];
-};
-HFILE OpenFile(const char* name, OFSTRUCT* of, UINT style);  // OF_CREATE creates or truncates
-HFILE _lcreat(const char* path, int attributes);              // creates or truncates, for writing
-UINT _lwrite(HFILE file, const void* data, UINT count);       // count written, or HFILE_ERROR as UINT
-HFILE _lclose(HFILE file);                                    // 0, or HFILE_ERROR
-
 struct SYSTEMTIME {
     WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };

@@ -10,8 +10,27 @@
 namespace kvxcli {
 namespace {
 
+// The file types by extension, as the library tells them apart.
+struct FileFormat {
+    const char* extension;
+    const char* name;
+    bool vector;  // sized in millimetres, not pixels
+};
+
+const FileFormat kFormats[] = {{".wmf", "placeable WMF", true}, {".bmp", "BMP", false}, {".dib", "BMP", false},
+                               {".pcx", "PCX", false},          {".eps", "EPS", true},  {".png", "PNG", false},
+                               {".gif", "GIF", false}};
+
+const FileFormat* FormatOf(const std::string& file) {
+    const char* dot = std::strrchr(file.c_str(), '.');
+    for (const FileFormat& f : kFormats)
+        if (dot != nullptr && strcasecmp(dot, f.extension) == 0) return &f;
+    return nullptr;
+}
+
 struct DrawOptions {
     std::string output;
+    const FileFormat* format = nullptr;
     bool sized = false;
     SIZE size{0, 0};
     int32_t dpi = 0;
@@ -68,26 +87,12 @@ DrawOptions TakeDrawOptions(const std::vector<std::string>& args, std::vector<st
         }
     }
     if (o.output.empty()) throw UsageError{"needs an output file: -o FILE (.png .bmp .gif .pcx .eps .wmf)"};
-    const char* dot = std::strrchr(o.output.c_str(), '.');
-    static const char* const kExtensions[] = {".wmf", ".bmp", ".dib", ".pcx", ".eps", ".png", ".gif"};
-    bool known = false;
-    for (const char* ext : kExtensions) known = known || (dot != nullptr && strcasecmp(dot, ext) == 0);
-    if (!known) throw UsageError{"cannot tell the format of '" + o.output + "': use .png .bmp .gif .pcx .eps or .wmf"};
-    if (o.sized && dot != nullptr && strcasecmp(dot, ".wmf") == 0)
+    o.format = FormatOf(o.output);
+    if (o.format == nullptr)
+        throw UsageError{"cannot tell the format of '" + o.output + "': use .png .bmp .gif .pcx .eps or .wmf"};
+    if (o.sized && std::strcmp(o.format->extension, ".wmf") == 0)
         throw UsageError{"--size makes a bitmap: a .wmf file cannot be written at a pixel size"};
     return o;
-}
-
-const char* FormatName(const std::string& file) {
-    const char* dot = std::strrchr(file.c_str(), '.');
-    static const struct {
-        const char* ext;
-        const char* name;
-    } kNames[] = {{".wmf", "placeable WMF"}, {".bmp", "BMP"}, {".dib", "BMP"}, {".pcx", "PCX"},
-                  {".eps", "EPS"},           {".png", "PNG"}, {".gif", "GIF"}};
-    for (const auto& n : kNames)
-        if (dot != nullptr && strcasecmp(dot, n.ext) == 0) return n.name;
-    return "image";
 }
 
 int RunDraw(const std::vector<std::string>& args) {
@@ -107,10 +112,10 @@ int RunDraw(const std::vector<std::string>& args) {
         std::fprintf(stderr, "korvexa: %s: %s\n", o.output.c_str(), ErrorText(code).c_str());
         return 1;
     }
-    const char* format = FormatName(o.output);
+    const char* format = o.format->name;
     if (o.sized) {
         std::printf("%s %dx%d pixels: %s\n", format, size.cx, size.cy, o.output.c_str());
-    } else if (std::strcmp(format, "placeable WMF") == 0 || std::strcmp(format, "EPS") == 0) {
+    } else if (o.format->vector) {
         std::printf("%s %.2fx%.2f mm: %s\n", format, r.params.width / 100.0, r.params.height / 100.0,
                     o.output.c_str());
     } else {
