@@ -50,8 +50,6 @@ Dc::~Dc() {
     for (const DcState& s : saved) ReleaseState(s);
 }
 
-void RetainState(const DcState& s, const void* dc) { RetainAll(s, dc); }
-
 void ReleaseState(const DcState& s) {
     Release(s.pen);
     Release(s.brush);

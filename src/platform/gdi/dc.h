@@ -40,8 +40,8 @@ struct Dc : Object {
 
 Dc* FindDc(const void* handle);
 
-// Selection bookkeeping: every state (current or saved) that names an object holds a reference.
-void RetainState(const DcState& s, const void* dc);
+// Selection bookkeeping: every state (current or saved) that names an object holds a reference;
+// a state given up releases its references.
 void ReleaseState(const DcState& s);
 
 // The pixels a DC draws into: the selected bitmap of a memory DC, the screen's buffer, or null.

@@ -54,7 +54,6 @@ EanLayout EanLayoutOf(int32_t code) {
     }
 }
 
-bool IsEanCode(int32_t code) { return EanLayoutOf(code) != EanLayout::kNone; }
 
 int EanMainModules(EanLayout layout) {
     switch (layout) {

@@ -14,7 +14,6 @@ enum class EanLayout { kEan13, kEan8, kUpcA, kUpcE, kNone };
 
 // The layout family of a working code (kNone outside the EAN/UPC codes).
 EanLayout EanLayoutOf(int32_t code);
-bool IsEanCode(int32_t code);
 
 // Modules of the main symbol (95, 67 or 51) and of an add-on (20 or 47).
 int EanMainModules(EanLayout layout);

@@ -117,10 +117,6 @@ PublicationResult ConvertIsmn(std::string_view data) {
 
 }  // namespace
 
-bool IsPublicationCode(int32_t code) {
-    return code == 38 || code == 48 || code == 49 || (code >= 54 && code <= 57);
-}
-
 std::string FormatIssn(std::string_view text) {
     text = CutAtSlash(text);
     const std::string kept = text.find('-') != std::string_view::npos ? DigitsAndX(text) : std::string(text);

@@ -8,8 +8,6 @@
 
 namespace kvx {
 
-bool IsPublicationCode(int32_t code);  // 38, 48, 49, 54 to 57
-
 // Four digits, '-', three digits and the computed check character; empty for fewer than seven
 // usable characters.
 std::string FormatIssn(std::string_view text);
