@@ -366,4 +366,34 @@ TEST_F(ImageExports, VectorEpsOfAFailedDrawingWritesNothing) {
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
+TEST_F(ImageExports, MissingArgumentsDrawNothingAndCrashNothing) {
+    HBITMAP bitmap = reinterpret_cast<HBITMAP>(&p_);
+    HGLOBAL dib = &p_;
+    SIZE size{100, 40};
+    EXPECT_EQ(BarCodeb(nullptr, &rect_, &font_, nullptr, &bitmap, nullptr), nullptr);
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(BarCodebc(nullptr, &rect_, &font_, &p_, nullptr, nullptr), nullptr);
+    bitmap = reinterpret_cast<HBITMAP>(&p_);
+    EXPECT_EQ(BarCodeb2(nullptr, nullptr, &rect_, &font_, nullptr, &p_, &bitmap, nullptr), nullptr);
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(BarCodeb2(nullptr, nullptr, &rect_, &font_, &size, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(BarCodeb3(nullptr, &rect_, 300, nullptr, &font_, &bitmap), &bitmap);
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(BarCoded(nullptr, &rect_, &font_, nullptr, &dib, nullptr), nullptr);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_EQ(BarCodedc(nullptr, &rect_, &font_, &p_, nullptr, nullptr), nullptr);
+    EXPECT_EQ(BarCoded3(nullptr, &rect_, 300, &p_, &font_, nullptr), nullptr);
+    EXPECT_EQ(BarCodec(&rect_, &font_, nullptr), KVX_ERR_PARAMS);
+    EXPECT_EQ(BarCodec(nullptr, &font_, &p_), KVX_ERR_LINEWIDTH);
+    EXPECT_EQ(p_.errcode, KVX_ERR_LINEWIDTH);
+    const std::string path = Path("x.png");
+    EXPECT_EQ(BarCodef(nullptr, &rect_, &font_, nullptr, path.c_str()), 0);
+    EXPECT_EQ(BarCodef2(nullptr, nullptr, &rect_, &font_, nullptr, &p_, path.c_str()), 0);
+    EXPECT_EQ(BarCodef(nullptr, &rect_, &font_, &p_, nullptr), 0);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    int32_t x = 0, y = 0;
+    GetDpi(&x, &y);
+    EXPECT_EQ(x, 600) << "a refused call leaves the resolution alone";
+}
+
 }  // namespace
