@@ -18,6 +18,6 @@ run_suite build
 if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  LSAN_OPTIONS=print_suppressions=0 \
     run_suite build-asan -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 fi
