@@ -28,6 +28,18 @@ constexpr ValueSpec kValues[] = {
 
 constexpr size_t kFaceChars = 31;  // of the stored face name
 
+// The block's fields that the store holds as plain numbers under their own names.
+constexpr struct {
+    const char* name;
+    int32_t BarParams::*field;
+} kNumberFields[] = {
+    {"code", &BarParams::code},     {"orien", &BarParams::orien}, {"units", &BarParams::units},
+    {"shtext", &BarParams::shtext}, {"just", &BarParams::just},   {"achk", &BarParams::achk},
+    {"schk", &BarParams::schk},     {"reduc", &BarParams::reduc}, {"xmils", &BarParams::xmils},
+    {"cspace", &BarParams::cspace}, {"bsize", &BarParams::bsize}, {"msize", &BarParams::msize},
+    {"ratio", &BarParams::ratio},   {"brdr", &BarParams::brdr},
+};
+
 std::string SlotName(int k) { return "zc" + std::to_string(k); }
 
 class Reader {
@@ -81,13 +93,7 @@ void DecodeStoredSettings(const store::Values& values, StoredSettings* s, Code12
     controls->custom = r.Number("zused") != 0;
 
     BarParams& p = s->params;
-    p.code = r.Number("code");
-    p.orien = r.Number("orien");
-    p.units = r.Number("units");
-    p.shtext = r.Number("shtext");
-    p.just = r.Number("just");
-    p.achk = r.Number("achk");
-    p.schk = r.Number("schk");
+    for (const auto& f : kNumberFields) p.*f.field = r.Number(f.name);
     // The six numbers as read, each weighted by its bit (a value other than 0 or 1 spills over).
     const uint32_t flags =
         static_cast<uint32_t>(r.Number("margi")) +
@@ -97,15 +103,8 @@ void DecodeStoredSettings(const store::Values& values, StoredSettings* s, Code12
                           2u * (static_cast<uint32_t>(r.Number("ex1")) + 2u * static_cast<uint32_t>(r.Number("ex2"))))));
     p.flags = static_cast<int32_t>(flags);
     p.nompc = r.Number("nom") != 0 ? r.Number("nompc") : 0;
-    p.reduc = r.Number("reduc");
     s->ht = r.Number("ht");
     s->wd = r.Number("wd");
-    p.xmils = r.Number("xmils");
-    p.cspace = r.Number("cspace");
-    p.bsize = r.Number("bsize");
-    p.msize = r.Number("msize");
-    p.ratio = r.Number("ratio");
-    p.brdr = r.Number("brdr");
     p.bcolour = Colour(r.Number("bred"), r.Number("bgrn"), r.Number("bblu"));
     p.fcolour = Colour(r.Number("fred"), r.Number("fgrn"), r.Number("fblu"));
 
@@ -135,13 +134,7 @@ std::vector<std::pair<std::string, std::string>> EncodeStoredSettings(const Stor
     std::vector<std::pair<std::string, std::string>> out;
     for (int k = 0; k < kCode128SlotCount; ++k) out.emplace_back(SlotName(k), n(controls.slots[static_cast<size_t>(k)]));
     out.emplace_back("zused", Flag(controls.custom));
-    out.emplace_back("code", n(p.code));
-    out.emplace_back("orien", n(p.orien));
-    out.emplace_back("units", n(p.units));
-    out.emplace_back("shtext", n(p.shtext));
-    out.emplace_back("just", n(p.just));
-    out.emplace_back("achk", n(p.achk));
-    out.emplace_back("schk", n(p.schk));
+    for (const auto& f : kNumberFields) out.emplace_back(f.name, n(p.*f.field));
     out.emplace_back("hbear", bit(1));
     out.emplace_back("ebear", bit(3));
     out.emplace_back("transp", bit(2));
@@ -152,16 +145,9 @@ std::vector<std::pair<std::string, std::string>> EncodeStoredSettings(const Stor
     out.emplace_back("fital", Flag(s.font.lfItalic != 0));
     out.emplace_back("nom", Flag(p.nompc > 0));
     out.emplace_back("nompc", n(p.nompc));
-    out.emplace_back("reduc", n(p.reduc));
     out.emplace_back("ht", n(s.ht));
     out.emplace_back("wd", n(s.wd));
-    out.emplace_back("xmils", n(p.xmils));
-    out.emplace_back("cspace", n(p.cspace));
     out.emplace_back("fonht", n(s.font.lfHeight));
-    out.emplace_back("bsize", n(p.bsize));
-    out.emplace_back("msize", n(p.msize));
-    out.emplace_back("ratio", n(p.ratio));
-    out.emplace_back("brdr", n(p.brdr));
     out.emplace_back("bred", byte(p.bcolour, 0));
     out.emplace_back("bgrn", byte(p.bcolour, 8));
     out.emplace_back("bblu", byte(p.bcolour, 16));

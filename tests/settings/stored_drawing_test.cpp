@@ -139,6 +139,9 @@ Bytes Grey(const kvxtest::MemoryCanvas& canvas) {
     return g.pixels;
 }
 
+using StoredDibExport = HGLOBAL* (*)(const char*, RECT*, HGLOBAL*, int32_t);
+using HostDibExport = HGLOBAL* (*)(HMODULE, RECT*, LOGFONTA*, BarParams*, HGLOBAL*, char*);
+
 const Config kConfigs[] = {
     {"Code 39 at the stored size", 8, "KORVEXA", nullptr, 3500, 1500, 1, {0, 0, 1, 1}, {0, 0, 3500, 1500}},
     {"Code 128 in colour, turned, in the host's rectangle", 9, "Korvexa 128",
@@ -159,6 +162,29 @@ const Config kConfigs[] = {
      },
      3000, 1000, 1, {0, 0, 1, 1}, {0, 0, 3900, 2700}},
 };
+
+// A DIB and the rectangle written back.
+std::function<Bytes(StoredDrawingTest&, const Config&)> StoredDib(StoredDibExport draw) {
+    return [draw](StoredDrawingTest&, const Config& c) {
+        RECT r = c.hostRect;
+        HGLOBAL dib = nullptr;
+        EXPECT_EQ(draw(c.data, &r, &dib, c.useStored), &dib);
+        const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
+        KvxGlobalFree(dib);
+        return b;
+    };
+}
+
+std::function<Bytes(StoredDrawingTest&, const Config&)> HostDib(HostDibExport draw) {
+    return [draw](StoredDrawingTest& t, const Config& c) {
+        RECT r = c.drawRect;
+        HGLOBAL dib = nullptr;
+        draw(GhKorvex(), &r, &t.font_, &t.host_, &dib, nullptr);
+        const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
+        KvxGlobalFree(dib);
+        return b;
+    };
+}
 
 TEST_F(StoredDrawingTest, EveryExportDrawsWhatItsHostBlockExportDraws) {
     // Each row: the stored export and the host-block one, both reduced to bytes.
@@ -266,40 +292,8 @@ TEST_F(StoredDrawingTest, EveryExportDrawsWhatItsHostBlockExportDraws) {
              KvxGlobalFree(dib);
              return b;
          }},
-        {"BarCdd",
-         [](StoredDrawingTest&, const Config& c) {
-             RECT r = c.hostRect;
-             HGLOBAL dib = nullptr;
-             EXPECT_EQ(BarCdd(c.data, &r, &dib, c.useStored), &dib);
-             const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
-             KvxGlobalFree(dib);
-             return b;
-         },
-         [](StoredDrawingTest& t, const Config& c) {
-             RECT r = c.drawRect;
-             HGLOBAL dib = nullptr;
-             BarCoded(GhKorvex(), &r, &t.font_, &t.host_, &dib, nullptr);
-             const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
-             KvxGlobalFree(dib);
-             return b;
-         }},
-        {"BarCddc",
-         [](StoredDrawingTest&, const Config& c) {
-             RECT r = c.hostRect;
-             HGLOBAL dib = nullptr;
-             EXPECT_EQ(BarCddc(c.data, &r, &dib, c.useStored), &dib);
-             const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
-             KvxGlobalFree(dib);
-             return b;
-         },
-         [](StoredDrawingTest& t, const Config& c) {
-             RECT r = c.drawRect;
-             HGLOBAL dib = nullptr;
-             BarCodedc(GhKorvex(), &r, &t.font_, &t.host_, &dib, nullptr);
-             const Bytes b = Append(GlobalBytes(dib), RectBytes(r));
-             KvxGlobalFree(dib);
-             return b;
-         }},
+        {"BarCdd", StoredDib(BarCdd), HostDib(BarCoded)},
+        {"BarCddc", StoredDib(BarCddc), HostDib(BarCodedc)},
     };
     for (const Config& c : kConfigs) {
         for (const auto& e : exports) {
