@@ -276,6 +276,33 @@ KVX_API int32_t BarCodef2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, S
 /* The six file types: description and pattern for index 0 to 5, -1 otherwise. */
 KVX_API int32_t Barfinf(int32_t index, char *description, char *pattern);
 
+/* Stored settings: one set of options for the process, kept per user in
+ * $XDG_CONFIG_HOME/Quorix/korset.ini. The BarCd exports draw with them from a data string of 1 to
+ * 79 characters; their errors are in the stored block (BarCdrd copies it out). useStored non-zero
+ * draws into (0, 0, stored width, stored height) instead of rect. */
+KVX_API int32_t BarCdin(BarParams *params, LOGFONTA *font);   /* copy in, save, mark loaded */
+KVX_API int32_t BarCdinEx(BarParams *params, LOGFONTA *font); /* copy in only */
+KVX_API int32_t BarCdrd(BarParams *params, LOGFONTA *font);   /* load if needed, copy out */
+KVX_API HMETAFILE *BarCdm(const char *data, RECT *rect, HMETAFILE *out, int32_t useStored);
+KVX_API HENHMETAFILE *BarCdmx(HDC refDC, const char *data, RECT *rect, HENHMETAFILE *out, int32_t useStored);
+KVX_API int32_t BarCdh2(HDC hdc, const char *data, POINT *origin, SIZE *size, int32_t useStored);
+KVX_API int32_t BarCdp(const char *data, char *out);
+KVX_API int32_t BarCdc(const char *data, RECT *rect, int32_t useStored);
+KVX_API int32_t BarCdcb(const char *data, RECT *rect, int32_t useStored);
+KVX_API int32_t BarCdcd(const char *data, RECT *rect, int32_t useStored);
+KVX_API HGLOBAL *BarCdd(const char *data, RECT *rect, HGLOBAL *out, int32_t useStored);
+KVX_API HGLOBAL *BarCddc(const char *data, RECT *rect, HGLOBAL *out, int32_t useStored);
+/* 0 when the file was written, else an error code (9 for data of a bad length). */
+KVX_API int32_t BarCds(const char *data, const char *fileName);
+
+/* Dialogs (a GTK 3 window; the library loads libkorvexa-gtk.so only to show one). Results: -1 OK,
+ * 0 Cancel; a dialog that cannot be shown (no display, no view module) also gives 0 and changes
+ * nothing. data must hold 96 bytes; *enableData non-zero lets the user edit it. */
+KVX_API int32_t BarAsk(char *data, int32_t *enableData);   /* BarAskEx, and saves on OK */
+KVX_API int32_t BarAskEx(char *data, int32_t *enableData);
+KVX_API int32_t BarAskEx2(char *data, int32_t *enableData, int32_t *width, int32_t *height);
+KVX_API int32_t Code128Dlg(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin
+  libgtk-3-dev xvfb xauth
 )
 
 missing=()
