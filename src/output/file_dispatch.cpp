@@ -115,7 +115,7 @@ int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LO
 ImageFormat FormatOfFileName(const char* fileName) {
     const char* dot = fileName != nullptr ? std::strrchr(fileName, '.') : nullptr;
     if (dot == nullptr) return ImageFormat::None;
-    static const struct {
+    static constexpr struct {
         const char* ext;
         ImageFormat format;
     } kFormats[] = {{".wmf", ImageFormat::Wmf}, {".bmp", ImageFormat::Bmp}, {".dib", ImageFormat::Dib},
@@ -167,7 +167,7 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
 }
 
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern) {
-    static const struct {
+    static constexpr struct {
         const char* description;
         const char* pattern;
     } kTypes[] = {
