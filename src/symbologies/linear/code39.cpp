@@ -78,7 +78,9 @@ void DrawPzn(BranchContext& b, const Code39Table& table) {
         b.Fail(KVX_ERR_CHAR);
         return;
     }
-    const std::string encoded = "-" + b.data.substr(0, kPznDigits) + static_cast<char>('0' + check);
+    std::string encoded(1, '-');
+    encoded.append(b.data, 0, kPznDigits);
+    encoded.push_back(static_cast<char>('0' + check));
     std::string& modules = b.elements;
     AppendStart(b, table, modules);
     AppendCharacters(b, table, encoded, modules);
