@@ -60,7 +60,6 @@ protected:
         std::memset(&p, 0, sizeof p);
         BarInit(&p);
     }
-    void TearDown() override { LiveHandleTest::TearDown(); }
 
     std::vector<RECT> Bars(const std::string& modules, RECT rect, int32_t reserve = 0, int* result = nullptr) {
         Recording rec;
