@@ -12,9 +12,11 @@ template <typename ValueAt>
 int64_t Sum(size_t n, ValueAt value, std::span<const int> weights, WeightsFrom from) {
     if (weights.empty()) return 0;
     int64_t sum = 0;
+    size_t w = 0;
     for (size_t k = 0; k < n; ++k) {
         const size_t i = from == WeightsFrom::kLeft ? k : n - 1 - k;
-        sum += static_cast<int64_t>(value(i)) * weights[k % weights.size()];
+        sum += static_cast<int64_t>(value(i)) * weights[w];
+        if (++w == weights.size()) w = 0;
     }
     return sum;
 }
