@@ -6,6 +6,14 @@
  *
  * The header compiles as C99 and as C++. All integers are 32-bit; strings are single-byte
  * Windows-1252 text.
+ *
+ * Threads: every export may be called from many threads at once, on different parameter
+ * blocks, device contexts and output slots (and file names). One block, one device context
+ * or one output slot must not be used by two threads at once. A LOGFONTA may be shared
+ * between threads: the library only reads it. The library-wide switches (setMode, SetDpi,
+ * set128Controls) may be changed at any time, also while other threads draw; a drawing uses
+ * the values they had when it started. The clipboard is one for the process: BarCodec calls
+ * that overlap each leave their pictures there, the last one stays.
  */
 #ifndef KORVEXA_H
 #define KORVEXA_H

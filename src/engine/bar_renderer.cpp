@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/engine_state.h"
 #include "engine/gdi_handles.h"
-#include "engine/postscript.h"
-#include "params/globals.h"
+#include "params/symbology_codes.h"
 
 namespace kvx {
 
@@ -17,7 +15,8 @@ int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
 }  // namespace
 
 std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workingCode) {
-    const int32_t gap = workingCode == 6 ? (ratio * 435 + 7500) / 122 : (ratio + 20) * 195 / 56;
+    // ITF-14 has a gap rule of its own.
+    const int32_t gap = workingCode == kItf14 ? (ratio * 435 + 7500) / 122 : (ratio + 20) * 195 / 56;
     std::string s;
     s.reserve(modules.size() * 16);
     for (size_t i = 0; i < modules.size();) {
@@ -43,9 +42,10 @@ std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workin
     return s;
 }
 
-int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const char* modules, int32_t reserve) {
+int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, size_t length, const char* modules,
+               int32_t reserve) {
     if (params->errcode > 0) return 1;
-    EngineState& e = Engine();
+    EngineState& e = ctx.engine;
     GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
     GdiObject brush(win::CreateSolidBrush(params->fcolour));
     // The bars leave the text reserve free; bearers and text work from this area.
@@ -70,7 +70,7 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
     const double extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
     const double u = extent / static_cast<double>(n);
     if (u < (e.ratioMode ? 0.3 : 1.0)) {
-        params->errcode = 6;
+        params->errcode = KVX_ERR_LINEWIDTH;
         return 1;
     }
 
@@ -80,7 +80,7 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
     double r = e.reduction * u / 200.0;
     if (!e.reductionOn && e.ratioMode) r *= 10.0;
 
-    const bool fill = Globals().drawingMode != 2;
+    const bool fill = ctx.library.drawingMode != kModeNoBars;
     const int32_t x = rect.left;
     const int32_t y = rect.top;
     const int32_t bottomEdge = y + Trunc(static_cast<double>(n) * u);
@@ -108,7 +108,7 @@ int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const
         }
         if (fill) {
             win::FillRect(dc, &bar, static_cast<HBRUSH>(brush.get()));
-            if (e.psRecording) PsRectFill(bar);
+            if (e.psRecording) ctx.postscript.RectFill(bar);
         }
         p = q;
     }

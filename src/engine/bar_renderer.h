@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/draw_context.h"
 #include "korvexa.h"
 
 namespace kvx {
@@ -15,7 +16,8 @@ std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workin
 
 // Draws `length` characters of `modules` into rect (engine units), leaving `reserve` for the
 // text; 1 when nothing was drawn because errcode was set before or here (6: modules narrower
-// than the minimum), 0 otherwise. Sets the bar area, and the tenths count in ratio mode.
-int RenderBars(HDC dc, BarParams* params, const RECT& rect, size_t length, const char* modules, int32_t reserve);
+// than the minimum), 0 otherwise. Sets the drawing's bar area, and its tenths count in ratio mode.
+int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, size_t length, const char* modules,
+               int32_t reserve);
 
 }  // namespace kvx

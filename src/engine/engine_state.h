@@ -1,5 +1,5 @@
-// Engine state: process-wide values decoded from BarParams for one drawing (unsynchronised;
-// one drawing call at a time). The encoders and renderers read them during a call.
+// Engine state: the values decoded from BarParams for one drawing, kept in its DrawContext.
+// The encoders and renderers read them during the call.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,5 @@ struct EngineState {
     BarLengthRule barLengthRule = nullptr;  // EAN/UPC only; reset for every drawing
     LOGFONTA font{};               // the font selected for the text (height in engine units)
 };
-
-EngineState& Engine();
 
 }  // namespace kvx

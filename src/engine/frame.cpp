@@ -6,13 +6,11 @@
 #include "engine/bar_renderer.h"
 #include "engine/branch.h"
 #include "engine/dispatch.h"
-#include "engine/engine_state.h"
 #include "engine/gdi_handles.h"
-#include "engine/postscript.h"
 #include "engine/text_renderer.h"
 #include "params/catalogue.h"
-#include "params/globals.h"
 #include "params/pattern_tables.h"
+#include "params/symbology_codes.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -39,7 +37,8 @@ void DecodeOptions(const BarParams& p, EngineState& e) {
     e.ratio = ratio < 20 ? 20 : ratio > 30 ? 30 : ratio;
     e.ratioMode = false;
     e.fixedWidth = p.xmils;
-    if (p.code == 6 || p.code == 7) {
+    // ITF-14 and ITF-6 draw a bearer box of half the size instead of the general bearers.
+    if (p.code == kItf14 || p.code == kItf6) {
         e.itfBearerSize = p.bsize / 2;
         e.bearerSize = 0;
     } else {
@@ -75,20 +74,28 @@ int32_t Escapement(int32_t orientation) {
 
 }  // namespace
 
-void BranchContext::AddQuietZone() { kvx::AddQuietZone(elements); }
+void BranchContext::AddQuietZone() { kvx::AddQuietZone(ctx, elements); }
 
 int BranchContext::RenderBars(const RECT& rect, int32_t reserve) {
-    return kvx::RenderBars(dc, params, rect, elements.size(), elements.data(), reserve);
+    return kvx::RenderBars(ctx, dc, params, rect, elements.size(), elements.data(), reserve);
 }
 
 void BranchContext::RenderText(const RECT& rect, std::string_view text, bool dropLast) {
-    kvx::RenderText(dc, params, rect, text, dropLast);
+    kvx::RenderText(ctx, dc, params, rect, text, dropLast);
 }
 
-void BranchContext::DrawBearers() { kvx::DrawBearers(dc, params, elements); }
+void BranchContext::DrawBearers() { kvx::DrawBearers(ctx, dc, params, elements); }
 
-void AddQuietZone(std::string& s) {
-    const EngineState& e = Engine();
+void BranchContext::FinishModules(std::string_view text, BearerOrder order) {
+    if (margin() != 0) AddQuietZone();
+    if (RenderBars(barRect, textHeight)) return;
+    if (order == BearerOrder::kTextThenBearers) RenderText(barRect, text);
+    if (bearerSize() != 0) DrawBearers();
+    if (order == BearerOrder::kBearersThenText) RenderText(barRect, text);
+}
+
+void AddQuietZone(const DrawContext& ctx, std::string& s) {
+    const EngineState& e = ctx.engine;
     const RECT& c = e.callerRect;
     const int64_t extent = Vertical(e.orientation) ? std::llabs(static_cast<int64_t>(c.bottom) - c.top)
                                                    : static_cast<int64_t>(c.right) - c.left;
@@ -105,8 +112,8 @@ void AddQuietZone(std::string& s) {
     s = zone + s + zone;
 }
 
-void DrawBearers(HDC dc, BarParams* params, const std::string& elements) {
-    const EngineState& e = Engine();
+void DrawBearers(DrawContext& ctx, HDC dc, BarParams* params, const std::string& elements) {
+    const EngineState& e = ctx.engine;
     const RECT& area = e.barArea;
     const RECT& c = e.callerRect;
     const bool vertical = Vertical(e.orientation);
@@ -148,23 +155,24 @@ void DrawBearers(HDC dc, BarParams* params, const std::string& elements) {
             nearer = {area.left + a, area.bottom - t, area.right - z, area.bottom};
             break;
     }
-    if (Globals().drawingMode == 2) return;
+    if (ctx.library.drawingMode == kModeNoBars) return;
     GdiObject brush(win::CreateSolidBrush(params->fcolour));
     win::FillRect(dc, &far, static_cast<HBRUSH>(brush.get()));
-    if (e.psRecording) PsRectFill(far);
+    if (e.psRecording) ctx.postscript.RectFill(far);
     if (e.hbear) {
         win::FillRect(dc, &nearer, static_cast<HBRUSH>(brush.get()));
-        if (e.psRecording) PsRectFill(nearer);
+        if (e.psRecording) ctx.postscript.RectFill(nearer);
     }
 }
 
-int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elementOut,
-                   int32_t passMode) {
-    EngineState& e = Engine();
+int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                   std::string* elementOut, int32_t passMode) {
+    EngineState& e = ctx.engine;
+    PostScriptRecording& ps = ctx.postscript;
     // 1. start
     e.passMode = passMode;
-    e.psRecording = PostScriptMode() && passMode < 0;
-    if (e.psRecording) ResetPostScript();
+    e.psRecording = ps.mode && passMode < 0;
+    if (e.psRecording) ps.Reset();
     if (!module) module = win::GetModuleHandleA("KORVEXA");
     e.bookNumberMode = false;
     e.requestedCode = 0;
@@ -175,7 +183,7 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     // 2.-3. data and options
     const size_t dataLength = strnlen(params->data, sizeof params->data);
     if (dataLength > kMaxData) {
-        params->errcode = 1;
+        params->errcode = KVX_ERR_LENGTH;
         return 0;
     }
     std::string data(params->data, dataLength);
@@ -183,7 +191,7 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     params->errcode = 0;
 
     // 4. font and orientation
-    static const LOGFONTA kNoFont{};
+    static constexpr LOGFONTA kNoFont{};
     const LOGFONTA& hostFont = font ? *font : kNoFont;
     LOGFONTA lf = HostFont(hostFont);
     // Values above 2 turn the symbol by 180 degrees; PostScript is recorded horizontally.
@@ -191,13 +199,13 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     e.orientation = e.psRecording ? 0 : params->orien > 2 ? -1 : params->orien < -1 ? 0 : params->orien;
 
     // 5.-6. empty data, catalogue
-    if (e.workingCode < 31 && data.empty()) {
-        params->errcode = 9;
+    if (e.workingCode < kFirstCodeWithoutData && data.empty()) {
+        params->errcode = KVX_ERR_DATA;
         return 0;
     }
     SymbologyDescriptor sym;
-    if (!LookupSymbology(module, e.workingCode, &sym)) {
-        params->errcode = 2;
+    if (!LookupSymbology(module, e.workingCode, &sym, &ctx.patternTable)) {
+        params->errcode = KVX_ERR_CODE;
         return 0;
     }
     params->dlen = sym.fixedLength + sym.addonDigits - ((sym.checkFlag && params->achk) ? 1 : 0);
@@ -207,18 +215,18 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
 
     // 8.-9. hooks of the code (ITF widening, book-number redirection)
     std::string elements;
-    BranchContext b{dc, module, params, sym, data, elements, RECT{}, *rect, 0, e};
+    BranchContext b{ctx, dc, module, params, sym, data, elements, RECT{}, *rect, 0};
     if (BranchPrepare prepare = PrepareFor(params->code)) prepare(b);
 
     // 10. rectangle and mapping mode
     const int64_t H = std::llabs(static_cast<int64_t>(rect->bottom) - rect->top);
     const int64_t W = static_cast<int64_t>(rect->right) - rect->left;
     if (H < 2 || W < 1) {
-        params->errcode = 6;
+        params->errcode = KVX_ERR_LINEWIDTH;
         return 0;
     }
     if (!dc || win::SetMapMode(dc, MM_ANISOTROPIC) == 0) {
-        params->errcode = 8;
+        params->errcode = KVX_ERR_IMAGE;
         return 0;
     }
 
@@ -251,7 +259,7 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
         win::SetWindowExtEx(dc, winW, winH, nullptr);
         win::SetWindowOrgEx(dc, 0, 0, nullptr);
     }
-    if (e.psRecording) SetPostScriptUnit(static_cast<float>(PostScriptScale() * static_cast<double>(W) / winW));
+    if (e.psRecording) ps.unit = static_cast<float>(ps.scale * static_cast<double>(W) / winW);
 
     // 12. border
     RECT bar{0, 0, winW, winH};
@@ -286,9 +294,9 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     COLORREF previousBkColour = 0;
     bool stateChanged = false;
     if (params->shtext && !hfont) {
-        params->errcode = 7;
+        params->errcode = KVX_ERR_FONT;
     } else {
-        if (e.psRecording) SetPostScriptFontSize(static_cast<float>(fontHeightPoints) / 2.0f);
+        if (e.psRecording) ps.fontSize = static_cast<float>(fontHeightPoints) / 2.0f;
         fontSel.select(dc, hfont.get());
 
         // 15. pens, brushes, background
@@ -310,27 +318,25 @@ int32_t EngineDraw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams
         }
         penSel.select(dc, barPen.get());
         brushSel.select(dc, barBrush.get());
-        win::SetTextColor(dc, Globals().drawingMode > 1 ? Globals().modeTextColour : params->fcolour);
+        win::SetTextColor(dc, ctx.library.drawingMode > kModeNoText ? ctx.library.modeTextColour : params->fcolour);
         previousBkColour = win::SetBkColor(dc, params->bcolour);
 
         // 16.-17. the branch of the working code
-        const PatternTable* table = CurrentPatternTable();
-        e.rowCount = table ? CountValue(*table) : 0;
+        e.rowCount = ctx.patternTable ? CountValue(*ctx.patternTable) : 0;
         e.barColour = params->fcolour;
         e.backgroundColour = params->bcolour;
-        Globals().barImageColour = params->fcolour;
-        Globals().backgroundImageColour = params->bcolour;
+        ctx.imageColours = {params->fcolour, params->bcolour};
         elements.clear();
         if (params->errcode <= 0) {
             if (BranchDraw draw = BranchFor(e.workingCode))
                 draw(b);
             else
-                params->errcode = 2;
+                params->errcode = KVX_ERR_CODE;
         }
     }
 
     // 18. finish
-    if (e.psRecording && PostScriptOverflowed() && params->errcode <= 0) params->errcode = 10;
+    if (e.psRecording && ps.overflowed && params->errcode <= 0) params->errcode = KVX_ERR_FILE;
     params->width = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->right) - rect->left));
     params->height = static_cast<int32_t>(std::llabs(static_cast<int64_t>(rect->bottom) - rect->top));
     if (params->errcode == 0) params->nmod = static_cast<int32_t>(elements.size());

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/engine_state.h"
+#include "engine/catalogue_query.h"
 #include "engine/frame.h"
 #include "korvexa.h"
 #include "platform/win.h"
@@ -11,27 +11,27 @@ namespace kvx {
 
 namespace {
 
-// Doubles lfHeight of the caller's font for the call; restores it on every return.
-class DoubledHeight {
+// The caller's font with lfHeight doubled, on a copy: the caller's record may be shared
+// between threads and is never written.
+class DoubledFont {
 public:
-    explicit DoubledHeight(LOGFONTA* font) : font_(font), saved_(font ? font->lfHeight : 0) {
-        if (font_) font_->lfHeight = static_cast<LONG>(static_cast<uint32_t>(saved_) * 2u);
+    explicit DoubledFont(const LOGFONTA* font) : present_(font != nullptr) {
+        if (!present_) return;
+        font_ = *font;
+        font_.lfHeight = static_cast<LONG>(static_cast<uint32_t>(font->lfHeight) * 2u);
     }
-    ~DoubledHeight() {
-        if (font_) font_->lfHeight = saved_;
-    }
-    DoubledHeight(const DoubledHeight&) = delete;
-    DoubledHeight& operator=(const DoubledHeight&) = delete;
+    const LOGFONTA* get() const { return present_ ? &font_ : nullptr; }
 
 private:
-    LOGFONTA* font_;
-    LONG saved_;
+    bool present_;
+    LOGFONTA font_{};
 };
 
 // The measuring pass draws into a scratch metafile that is thrown away.
-void MeasuringPass(HMODULE module, RECT r0, LOGFONTA* font, BarParams* params, std::string* elements) {
+void MeasuringPass(DrawContext& ctx, HMODULE module, RECT r0, const LOGFONTA* font, BarParams* params,
+                   std::string* elements) {
     HDC scratch = win::CreateMetaFileA(nullptr);
-    EngineDraw(scratch, module, &r0, font, params, elements, kMeasuringPass);
+    EngineDraw(ctx, scratch, module, &r0, font, params, elements, kMeasuringPass);
     if (scratch) {
         HMETAFILE mf = win::CloseMetaFile(scratch);
         if (mf) {
@@ -43,31 +43,31 @@ void MeasuringPass(HMODULE module, RECT r0, LOGFONTA* font, BarParams* params, s
 }
 
 // elementsOut is written (and *written set) only when the drawing pass ran.
-int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elementsOut,
-             bool* written) {
+int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+             std::string* elementsOut, bool* written) {
     if (!params) return 0;
     if (!rect) {
-        params->errcode = 6;  // no rectangle to draw into
+        params->errcode = KVX_ERR_LINEWIDTH;  // no rectangle to draw into
         return 0;
     }
-    EngineState& e = Engine();
+    EngineState& e = ctx.engine;
     // 1. working rectangle with the 1000-unit fix
     RECT r = *rect;
     if (static_cast<int64_t>(r.right) - r.left < 1) r.right = r.left + 1000;
     const RECT r0 = r;
     // 2. the doubled text height
-    DoubledHeight doubled(font);
+    const DoubledFont doubled(font);
     std::string elements;
 
     // 3. nominal size
     if (params->nompc >= 11 && params->nompc <= 399) {
-        BarParams scratch = *params;
-        if (BarInfo(module, params->code, &scratch) < 0) {
-            params->errcode = 2;
+        SymbologyFacts facts;
+        if (!QuerySymbology(ctx.library, params->code, *params, &facts)) {
+            params->errcode = KVX_ERR_CODE;
             return 0;
         }
-        const int64_t wn = scratch.width;
-        const int64_t hn = scratch.height;
+        const int64_t wn = facts.nominalWidth;
+        const int64_t hn = facts.nominalHeight;
         if (wn != 0) {
             params->xmils = 0;
             r.right = static_cast<LONG>(r.left + wn * params->nompc / 100);
@@ -87,7 +87,7 @@ int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* para
         e.callerRect = r;
         params->nompc = 0;
         const int64_t x = static_cast<int64_t>(params->xmils) * 254 / 100;
-        MeasuringPass(module, r0, font, params, &elements);
+        MeasuringPass(ctx, module, r0, doubled.get(), params, &elements);
         if (params->errcode > 0) return 0;
         int64_t length;
         if (e.tenthsCount > 0)
@@ -102,7 +102,7 @@ int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* para
 
     // 5.-7. the drawing pass
     e.callerRect = r;
-    const int32_t result = EngineDraw(dc, module, &r, font, params, &elements, kDrawingPass);
+    const int32_t result = EngineDraw(ctx, dc, module, &r, doubled.get(), params, &elements, kDrawingPass);
     *rect = r;
     if (elementsOut) *elementsOut = elements;
     *written = true;
@@ -111,15 +111,17 @@ int32_t Draw(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* para
 
 }  // namespace
 
-int32_t DrawSymbol(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, std::string* elements) {
+int32_t DrawSymbol(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                   std::string* elements) {
     bool written = false;
-    return Draw(dc, module, rect, font, params, elements, &written);
+    return Draw(ctx, dc, module, rect, font, params, elements, &written);
 }
 
-int32_t DrawSymbol(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
+int32_t DrawSymbol(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                   char* textOut) {
     std::string elements;
     bool written = false;
-    const int32_t result = Draw(dc, module, rect, font, params, &elements, &written);
+    const int32_t result = Draw(ctx, dc, module, rect, font, params, &elements, &written);
     if (textOut && written) std::memcpy(textOut, elements.c_str(), elements.size() + 1);
     return result;
 }

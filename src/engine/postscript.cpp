@@ -5,26 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_state.h"
-
 namespace kvx {
 
 namespace {
-
-struct Recording {
-    bool mode = false;
-    float scale = 72.0f / 2540.0f;  // points per 0.01 mm
-    float shrink = 0.0f;
-    float unit = 72.0f / 2540.0f;   // points per engine unit of the current drawing
-    float fontSize = 10.0f;         // before the first drawing
-    bool overflowed = false;
-    std::string buffer;
-};
-
-Recording& Rec() {
-    static Recording recording;
-    return recording;
-}
 
 // Drops trailing zeros after the decimal point, keeping the point.
 void TrimZeros(std::string& s) {
@@ -40,31 +23,19 @@ void TrimZeros(std::string& s) {
 
 }  // namespace
 
-void SetPostScriptMode(bool on) { Rec().mode = on; }
-bool PostScriptMode() { return Rec().mode; }
-void SetPostScriptScale(float pointsPerUnit) { Rec().scale = pointsPerUnit; }
-void SetBarShrink(float shrink) { Rec().shrink = shrink; }
-const std::string& PostScriptBuffer() { return Rec().buffer; }
-bool PostScriptOverflowed() { return Rec().overflowed; }
-
-void ResetPostScript() {
-    Rec().buffer.clear();
-    Rec().overflowed = false;
+void PostScriptRecording::Reset() {
+    buffer.clear();
+    overflowed = false;
 }
 
-float PostScriptScale() { return Rec().scale; }
-void SetPostScriptUnit(float pointsPerEngineUnit) { Rec().unit = pointsPerEngineUnit; }
-void SetPostScriptFontSize(float size) { Rec().fontSize = size; }
-
-void AppendPostScript(std::string_view text) {
-    Recording& r = Rec();
-    if (r.overflowed) return;
-    if (r.buffer.size() + text.size() >= kPostScriptCapacity) {
+void PostScriptRecording::Append(std::string_view text) {
+    if (overflowed) return;
+    if (buffer.size() + text.size() >= kPostScriptCapacity) {
         // The buffer keeps its NUL within the capacity; what does not fit is not recorded.
-        r.overflowed = true;
+        overflowed = true;
         return;
     }
-    r.buffer.append(text);
+    buffer.append(text);
 }
 
 std::string PsNumber(double value) {
@@ -88,18 +59,17 @@ std::string PsNumber(double value) {
     return mantissa + buf;
 }
 
-void PsRectFill(const RECT& rect) {
-    const Recording& r = Rec();
-    const double s = r.unit;
+void PostScriptRecording::RectFill(const RECT& rect) {
+    const double s = unit;
     const double x = rect.left * s;
     const double y = rect.bottom * s;
-    const double w = (rect.right - rect.left) * s - r.shrink;
-    const double h = (rect.top - rect.bottom) * s - r.shrink;
-    AppendPostScript(PsNumber(x) + " " + PsNumber(y) + " " + PsNumber(w) + " " + PsNumber(h) + " rectfill\r\n");
+    const double w = (rect.right - rect.left) * s - shrink;
+    const double h = (rect.top - rect.bottom) * s - shrink;
+    Append(PsNumber(x) + " " + PsNumber(y) + " " + PsNumber(w) + " " + PsNumber(h) + " rectfill\r\n");
 }
 
-void PsText(const RECT& cell, std::string_view text, size_t length, int alignment, int position) {
-    const double s = Rec().unit;
+void PostScriptRecording::Text(const RECT& cell, std::string_view text, size_t length, int alignment, int position) {
+    const double s = unit;
     double x;
     if (alignment == 1)
         x = cell.left * s;
@@ -116,15 +86,15 @@ void PsText(const RECT& cell, std::string_view text, size_t length, int alignmen
         line += c;
     }
     line += ") " + PsNumber(x) + " " + PsNumber(y) + proc + "\r\n";
-    AppendPostScript(line);
+    Append(line);
 }
 
-void PsFont(float factor) {
-    std::string name(Engine().font.lfFaceName, strnlen(Engine().font.lfFaceName, LF_FACESIZE));
+void PostScriptRecording::Font(const LOGFONTA& font, float factor) {
+    std::string name(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
     for (char& c : name)
         if (c == ' ') c = '&';
-    const std::string size = PsNumber(static_cast<double>(Rec().fontSize * factor));
-    AppendPostScript("/" + name + " findfont [ " + size + " 0 0 -" + size + " 0 0 ] makefont setfont\r\n");
+    const std::string size = PsNumber(static_cast<double>(fontSize * factor));
+    Append("/" + name + " findfont [ " + size + " 0 0 -" + size + " 0 0 ] makefont setfont\r\n");
 }
 
 }  // namespace kvx

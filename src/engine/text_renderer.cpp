@@ -4,9 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/postscript.h"
-#include "params/globals.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -40,12 +37,13 @@ void StoreText(BarParams* params, std::string_view text) {
     params->text[n] = '\0';
 }
 
-int RenderText(HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast) {
-    if (Globals().drawingMode == 1) return 0;
+int RenderText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast) {
+    if (ctx.library.drawingMode == kModeNoText) return 0;
     StoreText(params, text);
     if (params->shtext == 0 || params->errcode != 0) return 0;
-    const EngineState& e = Engine();
-    if (e.psRecording) PsFont();
+    const EngineState& e = ctx.engine;
+    PostScriptRecording& ps = ctx.postscript;
+    if (e.psRecording) ps.Font(e.font);
 
     std::string drawn = PrintableText(text);
     if (dropLast && !drawn.empty()) drawn.pop_back();
@@ -80,17 +78,17 @@ int RenderText(HDC dc, BarParams* params, const RECT& rect, std::string_view tex
         const int32_t shift = e.textShift != 0 ? e.textShift * h / 100 : 0;
         const int32_t y = B - h - shift;
         out.Draw(x, y, align, cell, drawn, dx);
-        if (e.psRecording) PsText(cell, drawn, drawn.size(), 0, 0);
+        if (e.psRecording) ps.Text(cell, drawn, drawn.size(), 0, 0);
         if (e.margi) {
             if (!left) {
                 const RECT c{L, B - h, L + h, B};
                 out.Draw(L, y, TA_LEFT, c, "<", nullptr);
-                if (e.psRecording) PsText(c, "<", 1, 1, 0);
+                if (e.psRecording) ps.Text(c, "<", 1, 1, 0);
             }
             if (!right) {
                 const RECT c{R - h, B - h, R, B};
                 out.Draw(R, y, TA_RIGHT, c, ">", nullptr);
-                if (e.psRecording) PsText(c, ">", 1, 2, 0);
+                if (e.psRecording) ps.Text(c, ">", 1, 2, 0);
             }
         }
     } else {

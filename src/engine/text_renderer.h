@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/draw_context.h"
 #include "korvexa.h"
 
 namespace kvx {
@@ -17,6 +18,6 @@ std::string PrintableText(std::string_view text);
 void StoreText(BarParams* params, std::string_view text);
 
 // Draws text under (or beside) the bars of rect; dropLast leaves the last character undrawn.
-int RenderText(HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast);
+int RenderText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast);
 
 }  // namespace kvx

@@ -1,6 +1,7 @@
 // Exports of the parameter model: defaults, catalogue queries, messages and library-wide settings.
 #include <cstring>
 
+#include "engine/catalogue_query.h"
 #include "korvexa.h"
 #include "params/catalogue.h"
 #include "params/errors.h"
@@ -12,22 +13,23 @@ extern "C" {
 
 KVX_API int32_t BarInit(BarParams* params) {
     kvx::ApplyDefaults(params);
-    kvx::Globals().storedSettingsLoaded = false;
+    kvx::SetStoredSettingsLoaded(false);
     return 0;
 }
 
 KVX_API int32_t BarInfo(HMODULE module, int32_t code, BarParams* info) {
     if (code < 0) return -1;
-    kvx::SymbologyDescriptor d;
-    if (!kvx::LookupSymbology(module, code, &d)) return -2;
-    const int32_t width = kvx::NominalWidth(code, d, *info);
+    (void)module;  // the catalogue is the library's own
+    kvx::SymbologyFacts facts;
+    if (!kvx::QuerySymbology(kvx::TakeLibrarySnapshot(), code, *info, &facts)) return -2;
+    const kvx::SymbologyDescriptor& d = facts.descriptor;
     info->code = code;
     kvx::StoreName(info, d.name);
     info->dlen = d.fixedLength;
     info->chkd = d.checkFlag;
     info->nmod = d.flag2;
-    info->width = width;
-    info->height = kvx::NominalHeight(code, d);
+    info->width = facts.nominalWidth;
+    info->height = facts.nominalHeight;
     info->addon = d.addonDigits;
     info->text[0] = '\0';
     return code;
@@ -39,19 +41,16 @@ KVX_API int32_t ErrorMess(int32_t* code, char* text) {
 }
 
 KVX_API int32_t setMode(int32_t mode, COLORREF colour) {
-    kvx::Globals().drawingMode = mode;
-    kvx::Globals().modeTextColour = colour;
+    kvx::SetDrawingMode(mode, colour);
     return 0;
 }
 
-KVX_API void SetDpi(int32_t x, int32_t y) {
-    kvx::Globals().dpiX = x;
-    kvx::Globals().dpiY = y;
-}
+KVX_API void SetDpi(int32_t x, int32_t y) { kvx::SetResolution({x, y}); }
 
 KVX_API void GetDpi(int32_t* x, int32_t* y) {
-    *x = kvx::Globals().dpiX;
-    *y = kvx::Globals().dpiY;
+    const kvx::Resolution dpi = kvx::CurrentResolution();
+    *x = dpi.x;
+    *y = dpi.y;
 }
 
 KVX_API HMODULE GhKorvex(void) { return kvx::win::GetModuleHandleA("KORVEXA"); }

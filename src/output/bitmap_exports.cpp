@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "output/metafile_exports.h"
-#include "params/globals.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -41,25 +40,24 @@ HBITMAP* Deliver(HBITMAP bitmap, HBITMAP* slot, BarParams* params) {
     return slot;
 }
 
-void RecordLastBitmapRect(const RECT& r) {
-    Globals().lastBitmapW = r.right - r.left;
-    Globals().lastBitmapH = std::abs(r.bottom - r.top);
+void RecordLastBitmapRect(DrawContext& ctx, const RECT& r) {
+    ctx.lastBitmap = {r.right - r.left, std::abs(r.bottom - r.top)};
 }
 
 }  // namespace
 
-HBITMAP* MakeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HBITMAP* slot, char* textOut,
-                    bool monochrome) {
+HBITMAP* MakeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                    HBITMAP* slot, char* textOut, bool monochrome) {
     *slot = nullptr;
-    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, textOut);
+    HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, textOut);
     if (metafile == nullptr) return nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     const int32_t W = rect->right - rect->left;
     const int32_t H = std::abs(rect->bottom - rect->top);
-    RecordLastBitmapRect(*rect);
-    const int32_t w = RoundUpTo16(static_cast<int32_t>(static_cast<uint32_t>(Globals().dpiX * W) / 2540u));
-    const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(Globals().dpiY * H) / 2540u);
+    RecordLastBitmapRect(ctx, *rect);
+    const int32_t w = RoundUpTo16(static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiX * W) / 2540u));
+    const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiY * H) / 2540u);
     HBITMAP bitmap = memory == nullptr ? nullptr
                                        : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H});
     if (memory != nullptr) DeleteDC(memory);
@@ -68,25 +66,25 @@ HBITMAP* MakeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* param
     return Deliver(bitmap, slot, params);
 }
 
-HBITMAP* MonochromeBitmap(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HBITMAP* slot,
-                          char* textOut) {
-    const COLORREF fore = params->fcolour;
-    const COLORREF back = params->bcolour;
-    params->fcolour = 0x000000;
-    params->bcolour = 0xFFFFFF;
-    HBITMAP* result = MakeBitmap(module, rect, font, params, slot, textOut, true);
-    params->fcolour = fore;
-    params->bcolour = back;
+HBITMAP* MonochromeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          HBITMAP* slot, char* textOut) {
+    // Black on white on a copy of the block; the drawing's results go back to the caller's.
+    BarParams blackOnWhite = *params;
+    blackOnWhite.fcolour = 0x000000;
+    blackOnWhite.bcolour = 0xFFFFFF;
+    HBITMAP* made = MakeBitmap(ctx, module, rect, font, &blackOnWhite, slot, textOut, true);
+    blackOnWhite.fcolour = params->fcolour;
+    blackOnWhite.bcolour = params->bcolour;
+    *params = blackOnWhite;
     // The files made from this bitmap take the caller's colours back through the image colours.
-    Globals().barImageColour = fore;
-    Globals().backgroundImageColour = back;
-    return result;
+    ctx.imageColours = {params->fcolour, params->bcolour};
+    return made;
 }
 
-HBITMAP* SizedBitmap(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const SIZE* size, BarParams* params,
-                     HBITMAP* slot, char* textOut) {
+HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font, const SIZE* size,
+                     BarParams* params, HBITMAP* slot, char* textOut) {
     *slot = nullptr;
-    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, textOut);
+    HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, textOut);
     if (metafile == nullptr) return nullptr;
     HDC screen = hdc == nullptr ? GetDC(nullptr) : nullptr;
     HDC device = hdc != nullptr ? hdc : screen;
@@ -99,7 +97,7 @@ HBITMAP* SizedBitmap(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const 
         h = RoundUpTo16(static_cast<int32_t>(
             static_cast<uint32_t>(GetDeviceCaps(device, LOGPIXELSY) * params->height) / 2540u + 1));
     }
-    RecordLastBitmapRect(*rect);
+    RecordLastBitmapRect(ctx, *rect);
     HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h});
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
@@ -107,7 +105,7 @@ HBITMAP* SizedBitmap(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const 
     return Deliver(bitmap, slot, params);
 }
 
-HGLOBAL BitmapToDib(HBITMAP bitmap) {
+HGLOBAL BitmapToDib(const DrawContext& ctx, HBITMAP bitmap) {
     if (bitmap == nullptr) return nullptr;
     BITMAP bm;
     if (GetObjectA(bitmap, sizeof bm, &bm) == 0) return nullptr;
@@ -129,8 +127,8 @@ HGLOBAL BitmapToDib(HBITMAP bitmap) {
         header.biPlanes = 1;
         header.biBitCount = static_cast<WORD>(bits);
         header.biCompression = BI_RGB;
-        header.biXPelsPerMeter = static_cast<LONG>(static_cast<double>(Globals().dpiX * 1000) / 25.4);
-        header.biYPelsPerMeter = static_cast<LONG>(static_cast<double>(Globals().dpiY * 1000) / 25.4);
+        header.biXPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiX * 1000) / 25.4);
+        header.biYPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiY * 1000) / 25.4);
         header.biClrUsed = 2;
         auto* info = static_cast<BITMAPINFO*>(GlobalLock(block));
         info->bmiHeader = header;
@@ -158,7 +156,7 @@ HGLOBAL BitmapToDib(HBITMAP bitmap) {
         info->bmiHeader.biClrUsed = 2;
         info->bmiHeader.biClrImportant = 0;
         if (info->bmiHeader.biSizeImage == 0) info->bmiHeader.biSizeImage = header.biSizeImage;
-        const COLORREF colours[2] = {Globals().barImageColour, Globals().backgroundImageColour};
+        const COLORREF colours[2] = {ctx.imageColours.bar, ctx.imageColours.background};
         RGBQUAD* table = reinterpret_cast<RGBQUAD*>(bytes + kHeader);
         for (int i = 0; i < 2; ++i) {
             table[i].rgbRed = static_cast<BYTE>(colours[i] & 0xFF);

@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/image_colours.h"
 #include "korvexa.h"
 
 namespace kvx {
-
-// The two colours of a barcode image: pixel value 0 is the bar colour, 1 the background.
-struct ImageColours {
-    COLORREF bar = 0;
-    COLORREF background = 0;
-};
 
 // The header of a packed DIB as the file writers read it: a 12-byte core header or a 40-byte
 // (or longer) information header, with image size and colours used filled in.

@@ -14,7 +14,6 @@
 #include "output/pcx_writer.h"
 #include "output/png_writer.h"
 #include "output/wmf_writer.h"
-#include "params/globals.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -58,7 +57,7 @@ bool ReadBitmapRows(HBITMAP bitmap, BitmapRows* out) {
     return read == static_cast<LONG>(out->rows.size());
 }
 
-int32_t WriteDibFile(ImageFormat format, const char* fileName, HGLOBAL dib) {
+int32_t WriteDibFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HGLOBAL dib) {
     LockedDib locked(dib);
     if (locked.bytes() == nullptr) return 0;
     switch (format) {
@@ -70,32 +69,33 @@ int32_t WriteDibFile(ImageFormat format, const char* fileName, HGLOBAL dib) {
             const int mmW = GetDeviceCaps(screen, HORZSIZE);
             const int mmH = GetDeviceCaps(screen, VERTSIZE);
             ReleaseDC(nullptr, screen);
-            return WritePcx(fileName, locked.bytes(), locked.size(), Globals().dpiX, Globals().dpiY, mmW, mmH,
-                            {Globals().barImageColour, Globals().backgroundImageColour});
+            return WritePcx(fileName, locked.bytes(), locked.size(), ctx.library.dpiX, ctx.library.dpiY, mmW, mmH,
+                            {ctx.imageColours.bar, ctx.imageColours.background});
         }
         case ImageFormat::Gif:
-            return WriteGifDib(fileName, locked.bytes(), locked.size(), Globals().barImageColour,
-                               Globals().backgroundImageColour);
+            return WriteGifDib(fileName, locked.bytes(), locked.size(), ctx.imageColours.bar,
+                               ctx.imageColours.background);
         default:
             return 0;
     }
 }
 
-int32_t WriteBitmapFile(ImageFormat format, const char* fileName, HBITMAP bitmap) {
+int32_t WriteBitmapFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HBITMAP bitmap) {
     if (format == ImageFormat::Png || format == ImageFormat::Eps) {
         BitmapRows rows;
         if (!ReadBitmapRows(bitmap, &rows)) return 0;
         if (format == ImageFormat::Png)
             return WritePngImage(fileName, rows.info.bmWidth, rows.info.bmHeight, rows.info.bmWidthBytes,
-                                 rows.rows.data(), Globals().dpiX);
+                                 rows.rows.data(), ctx.library.dpiX);
         return WriteEpsRaster(fileName, rows.info.bmWidthBytes, rows.info.bmHeight, rows.rows.data(),
-                              Globals().lastBitmapW, Globals().lastBitmapH);
+                              ctx.lastBitmap.cx, ctx.lastBitmap.cy);
     }
-    return WriteDibFile(format, fileName, BitmapToDib(bitmap));
+    return WriteDibFile(ctx, format, fileName, BitmapToDib(ctx, bitmap));
 }
 
-int32_t WriteMetafileFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* fileName) {
-    HMETAFILE metafile = DrawnMetafile(module, rect, font, params, nullptr);
+int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          const char* fileName) {
+    HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, nullptr);
     if (metafile == nullptr) return 0;
     const std::vector<BYTE> bytes = MetafileBytes(metafile);
     DeleteMetaFile(metafile);
@@ -115,7 +115,7 @@ int32_t WriteMetafileFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams*
 ImageFormat FormatOfFileName(const char* fileName) {
     const char* dot = fileName != nullptr ? std::strrchr(fileName, '.') : nullptr;
     if (dot == nullptr) return ImageFormat::None;
-    static const struct {
+    static constexpr struct {
         const char* ext;
         ImageFormat format;
     } kFormats[] = {{".wmf", ImageFormat::Wmf}, {".bmp", ImageFormat::Bmp}, {".dib", ImageFormat::Dib},
@@ -126,14 +126,15 @@ ImageFormat FormatOfFileName(const char* fileName) {
     return ImageFormat::None;
 }
 
-int32_t WriteImageFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* fileName) {
+int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                       const char* fileName) {
     const ImageFormat format = FormatOfFileName(fileName);
     int32_t result = 0;
     switch (format) {
         case ImageFormat::Wmf:
-            return WriteMetafileFile(module, rect, font, params, fileName);
+            return WriteMetafileFile(ctx, module, rect, font, params, fileName);
         case ImageFormat::Eps:
-            result = WriteEpsVector(module, rect, font, params, fileName) != 0 ? -1 : 0;
+            result = WriteEpsVector(ctx, module, rect, font, params, fileName) != 0 ? -1 : 0;
             if (result == 0 && params->errcode <= 0) params->errcode = KVX_ERR_FILE;
             return result;
         case ImageFormat::Bmp:
@@ -141,8 +142,8 @@ int32_t WriteImageFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* pa
         case ImageFormat::Png:
         case ImageFormat::Gif: {
             HBITMAP bitmap = nullptr;
-            if (MonochromeBitmap(module, rect, font, params, &bitmap, nullptr) == nullptr) return 0;
-            result = WriteBitmapFile(format, fileName, bitmap);
+            if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return 0;
+            result = WriteBitmapFile(ctx, format, fileName, bitmap);
             DeleteObject(bitmap);
             break;
         }
@@ -153,20 +154,20 @@ int32_t WriteImageFile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* pa
     return result;
 }
 
-int32_t WriteSizedImageFile(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, const SIZE* size,
-                            BarParams* params, const char* fileName) {
+int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font,
+                            const SIZE* size, BarParams* params, const char* fileName) {
     const ImageFormat format = FormatOfFileName(fileName);
     if (format == ImageFormat::None || format == ImageFormat::Wmf) return 0;
     HBITMAP bitmap = nullptr;
-    if (SizedBitmap(hdc, module, rect, font, size, params, &bitmap, nullptr) == nullptr) return 0;
-    const int32_t result = WriteBitmapFile(format, fileName, bitmap);
+    if (SizedBitmap(ctx, hdc, module, rect, font, size, params, &bitmap, nullptr) == nullptr) return 0;
+    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap);
     DeleteObject(bitmap);
     if (result == 0) params->errcode = KVX_ERR_FILE;
     return result;
 }
 
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern) {
-    static const struct {
+    static constexpr struct {
         const char* description;
         const char* pattern;
     } kTypes[] = {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "params/catalogue.h"
 #include "engine/gdi_handles.h"
 #include "engine/pipeline.h"
 #include "platform/win.h"
@@ -35,27 +36,30 @@ LOGFONTA CopiedFont(const LOGFONTA* font) {
 }  // namespace
 
 template <typename Out>
-HMETAFILE RecordSymbol(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, Out out) {
+HMETAFILE RecordSymbol(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                       Out out) {
     HDC dc = win::CreateMetaFileA(nullptr);
     // Without a recording context the engine reports error 8 (no device context).
-    DrawSymbol(dc, module, rect, font, params, out);
+    DrawSymbol(ctx, dc, module, rect, font, params, out);
     if (!dc) return nullptr;
     HMETAFILE mf = win::CloseMetaFile(dc);
     if (!mf) win::DeleteDC(dc);
     return mf;
 }
 
-HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
-                                std::string* elements) {
-    return RecordSymbol(module, rect, font, params, elements);
+HMETAFILE MemoryMetafileDrawing(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, std::string* elements) {
+    return RecordSymbol(ctx, module, rect, font, params, elements);
 }
 
-HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
-    return RecordSymbol(module, rect, font, params, textOut);
+HMETAFILE MemoryMetafileDrawing(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, char* textOut) {
+    return RecordSymbol(ctx, module, rect, font, params, textOut);
 }
 
-HMETAFILE DrawnMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
-    MetaFile recorded(MemoryMetafileDrawing(module, rect, font, params, textOut));
+HMETAFILE DrawnMetafile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                        char* textOut) {
+    MetaFile recorded(MemoryMetafileDrawing(ctx, module, rect, font, params, textOut));
     if (params->errcode > 0) return nullptr;
     if (!recorded.get()) {
         params->errcode = KVX_ERR_IMAGE;
@@ -97,29 +101,30 @@ void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, i
     win::DeleteEnhMetaFile(emf);
 }
 
-int32_t DrawToDevice(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut) {
-    DrawSymbol(dc, module, rect, font, params, textOut);
+int32_t DrawToDevice(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                     char* textOut) {
+    DrawSymbol(ctx, dc, module, rect, font, params, textOut);
     return 0;
 }
 
-HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HMETAFILE* out,
-                          char* textOut) {
+HMETAFILE* DrawToMetafile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          HMETAFILE* out, char* textOut) {
     if (!params) {
         if (out) *out = nullptr;
         return out;
     }
-    MetaFile recorded(MemoryMetafileDrawing(module, rect, font, params, textOut));
+    MetaFile recorded(MemoryMetafileDrawing(ctx, module, rect, font, params, textOut));
     // A failed drawing leaves no handle; neither does a call without a slot for it.
     if (!out) return out;
     *out = params->errcode > 0 ? nullptr : recorded.release();
     return out;
 }
 
-HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
-                                     HENHMETAFILE* out, char* textOut) {
+HENHMETAFILE* DrawToEnhancedMetafile(DrawContext& ctx, HDC refDC, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                     BarParams* params, HENHMETAFILE* out, char* textOut) {
     if (out) *out = nullptr;
     if (!params) return out;
-    HMETAFILE mf = MemoryMetafileDrawing(module, rect, font, params, textOut);
+    HMETAFILE mf = MemoryMetafileDrawing(ctx, module, rect, font, params, textOut);
     if (params->errcode != 0 || !mf || !out) {
         if (mf) win::DeleteMetaFile(mf);
         return out;
@@ -128,12 +133,13 @@ HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGF
     return out;
 }
 
-int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA* font, BarParams* params) {
+int32_t PlayPhysical(DrawContext& ctx, HDC dc, HMODULE module, POINT* origin, SIZE* size, const LOGFONTA* font,
+                     BarParams* params) {
     if (!origin || !size || !params) return 0;
     RECT r{0, 0, size->cx, size->cy};
-    LOGFONTA copy = CopiedFont(font);
+    const LOGFONTA copy = CopiedFont(font);
     HENHMETAFILE emf = nullptr;
-    DrawToEnhancedMetafile(dc, module, &r, &copy, params, &emf, nullptr);
+    DrawToEnhancedMetafile(ctx, dc, module, &r, &copy, params, &emf, nullptr);
     const int32_t w = params->width;
     const int32_t h = params->height;
     if (emf) PlayAtPhysicalSize(dc, emf, *origin, w, h, r.left, r.top);
@@ -142,12 +148,12 @@ int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA
     return 0;
 }
 
-int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, int32_t exact, int32_t xdpi,
-                        int32_t ydpi) {
+int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* font, BarParams* params,
+                        int32_t exact, int32_t xdpi, int32_t ydpi) {
     if (!rect || !params) return 0;
     RECT r = *rect;
     std::string elements;
-    MetaFile mf(MemoryMetafileDrawing(LibraryModule(), &r, font, params, &elements));
+    MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, font, params, &elements));
     const size_t n = elements.size();
     if (n == 0) {
         params->width = 0;
@@ -182,19 +188,19 @@ int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, i
     return 0;
 }
 
-int32_t ElementString(char* out, BarParams* params) {
+int32_t ElementString(DrawContext& ctx, char* out, BarParams* params) {
     if (!params) return -1;
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
     std::strcpy(font.lfFaceName, "Arial");
     RECT r{0, 0, 10000, 5000};
-    BarParams scratch = *params;
-    if (BarInfo(nullptr, params->code, &scratch) < 0) {
-        params->errcode = 2;
+    SymbologyDescriptor descriptor;
+    if (!LookupSymbology(nullptr, params->code, &descriptor)) {
+        params->errcode = KVX_ERR_CODE;
         return -1;
     }
     std::string elements;
-    MetaFile mf(MemoryMetafileDrawing(LibraryModule(), &r, &font, params, &elements));
+    MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, &font, params, &elements));
     if (params->units != -1 && out) std::memcpy(out, elements.c_str(), elements.size() + 1);
     return static_cast<int32_t>(elements.size());
 }

@@ -6,21 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_context.h"
 #include "korvexa.h"
 
 namespace kvx {
+
+// Every function that draws takes the call's DrawContext, made by the export.
 
 // Draws the symbol into a new memory metafile (rect in 0.01 mm, written back by the pipeline).
 // The caller owns the result (null when no metafile could be made; errcode says why).
 // elements / textOut receive the element string as DrawSymbol gives it (untouched after an
 // early failure).
-HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
-                                std::string* elements);
-HMETAFILE MemoryMetafileDrawing(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+HMETAFILE MemoryMetafileDrawing(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, std::string* elements);
+HMETAFILE MemoryMetafileDrawing(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, char* textOut);
 
 // The memory metafile of a symbol that drew, for the outputs made from it: null, with nothing
 // left alive, when the engine reported an error or no metafile could be made (errcode 8).
-HMETAFILE DrawnMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
+HMETAFILE DrawnMetafile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                        char* textOut);
 
 // The metafile's bytes (GetMetaFileBitsEx); empty when they cannot be had.
 std::vector<BYTE> MetafileBytes(HMETAFILE mf);
@@ -36,16 +41,18 @@ HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC 
 void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left,
                         LONG top);
 
-int32_t DrawToDevice(HDC dc, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, char* textOut);
-HMETAFILE* DrawToMetafile(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HMETAFILE* out,
-                          char* textOut);
-HENHMETAFILE* DrawToEnhancedMetafile(HDC refDC, HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
-                                     HENHMETAFILE* out, char* textOut);
-int32_t PlayPhysical(HDC dc, HMODULE module, POINT* origin, SIZE* size, LOGFONTA* font, BarParams* params);
-int32_t PlayWholePixels(HDC dc, RECT* rect, LOGFONTA* font, BarParams* params, int32_t exact, int32_t xdpi,
-                        int32_t ydpi);
+int32_t DrawToDevice(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                     char* textOut);
+HMETAFILE* DrawToMetafile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          HMETAFILE* out, char* textOut);
+HENHMETAFILE* DrawToEnhancedMetafile(DrawContext& ctx, HDC refDC, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                     BarParams* params, HENHMETAFILE* out, char* textOut);
+int32_t PlayPhysical(DrawContext& ctx, HDC dc, HMODULE module, POINT* origin, SIZE* size, const LOGFONTA* font,
+                     BarParams* params);
+int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* font, BarParams* params,
+                        int32_t exact, int32_t xdpi, int32_t ydpi);
 // The element string; -1 with errcode 2 for a code outside the catalogue. lengthOnly
 // (units -1) leaves out unwritten.
-int32_t ElementString(char* out, BarParams* params);
+int32_t ElementString(DrawContext& ctx, char* out, BarParams* params);
 
 }  // namespace kvx

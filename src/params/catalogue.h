@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "korvexa.h"
+#include "params/pattern_tables.h"
+#include "params/symbology_codes.h"
 
 namespace kvx {
-
-constexpr int kSymbologyCount = 72;
 
 struct SymbologyDescriptor {
     char name[24];
@@ -20,12 +20,18 @@ struct SymbologyDescriptor {
     int32_t addonDigits;  // 0, 2 or 5
 };
 
-// Fills the descriptor and makes the family's pattern table current; false for a code
-// outside 0..71 (or a family without a table). The module handle is not used.
-bool LookupSymbology(HMODULE module, int32_t code, SymbologyDescriptor* out);
+// Fills the descriptor and, when table is given, the family's pattern table (which the drawing
+// makes its current one); false for a code outside 0..71 (or a family without a table). The
+// module handle is not used.
+bool LookupSymbology(HMODULE module, int32_t code, SymbologyDescriptor* out, const PatternTable** table = nullptr);
+
+// The codes whose nominal width counts Code 128 symbol characters.
+bool UsesCode128WidthRule(int32_t code);
 
 // Nominal width in 0.01 mm by the catalogue's width rules (reads data, achk and flags).
-int32_t NominalWidth(int32_t code, const SymbologyDescriptor& d, const BarParams& p);
+// code128Characters is n of the Code 128 rule, (11 x n + 24) x unit: the symbol characters
+// the Code 128 encoder counts for the data; the other rules ignore it.
+int32_t NominalWidth(int32_t code, const SymbologyDescriptor& d, const BarParams& p, int32_t code128Characters);
 // Nominal height in 0.01 mm.
 int32_t NominalHeight(int32_t code, const SymbologyDescriptor& d);
 

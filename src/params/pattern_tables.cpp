@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <initializer_list>
 #include <string>
 
 namespace kvx {
@@ -821,51 +822,132 @@ const char* TelepenText() {
     return text.data();
 }
 
-constexpr PatternTable Table(int family, const char* text, int header, int keyWidth, int patternLength,
-                             int rows) {
-    return PatternTable{family, text, header, keyWidth + patternLength + 2, keyWidth, patternLength, rows};
+// One section of a table's text: `lines` lines of `length` characters, each ended by CR LF.
+struct Section {
+    int lines;
+    int length;
+};
+
+// True when the text is the count line, the sections in order, then one empty line.
+constexpr bool HasLayout(std::string_view text, std::string_view countLine, std::initializer_list<Section> sections) {
+    size_t at = 0;
+    auto line = [&](size_t length) {
+        if (at + length + 2 > text.size()) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (text[at + i] == '\r' || text[at + i] == '\n') return false;
+        if (text[at + length] != '\r' || text[at + length + 1] != '\n') return false;
+        at += length + 2;
+        return true;
+    };
+    if (text.substr(0, countLine.size()) != countLine || !line(countLine.size())) return false;
+    for (const Section& s : sections)
+        for (int i = 0; i < s.lines; ++i)
+            if (!line(static_cast<size_t>(s.length))) return false;
+    return line(0) && at == text.size();
 }
 
-constexpr int kEanDigitRow = 8;
-constexpr std::array<int, 5> kEanSectionRows{10, 10, 10, 4, 10};
-constexpr std::array<int, 5> kEanSectionValue{4, 6, 6, 2, 5};
+// The number on the count line.
+constexpr int CountLineValue(std::string_view text) {
+    int value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+}
 
-constexpr int kAusPostNRows = 10;
-constexpr int kAusPostNRowLength = 6;
-constexpr int kAusPostCRows = 64;
-constexpr int kAusPostCRowLength = 7;
+// The pattern rows of each table: count and length of a row (key and pattern).
+constexpr Section kEanDigitRows{10, 6};
+constexpr Section kTwoOfFiveRows{10, 7};
+constexpr Section kCode39Rows{44, 14};
+constexpr Section kTelepenRows{128, 18};
+constexpr Section kCode128Rows{106, 14};
+constexpr Section kCodeBRows{10, 11};
+constexpr Section kIndustrial25Rows{10, 13};
+constexpr Section kCode11Rows{11, 9};
+constexpr Section kCodabarRows{24, 9};
+constexpr Section kPostnetRows{10, 7};
+constexpr Section kRm4sccRows{36, 6};
+constexpr Section kCode93Rows{47, 10};
+constexpr Section kAusPostNRows{10, 4};
+constexpr Section kAusPostCRows{64, 5};
+constexpr Section kFullAsciiLines{128, 2};
+constexpr Section kRm4sccMatrix{6, 6};
 
-constexpr int kRm4sccMatrixRowLength = 8;
+// The EAN/UPC sections after the digit rows, in the order of EanSection.
+constexpr std::array<Section, 5> kEanSections{{kEanDigitRows, {10, 8}, {10, 8}, {4, 4}, {10, 7}}};
 
-const PatternTable* g_current = nullptr;
+constexpr std::string_view Text(const char* text) { return std::string_view(text); }
+
+static_assert(HasLayout(kEanText, "10", {kEanSections[0], kEanSections[1], kEanSections[2], kEanSections[3], kEanSections[4]}));
+static_assert(HasLayout(kTwoOfFiveText, "10", {kTwoOfFiveRows}));
+static_assert(HasLayout(kCode39Text, "44", {kCode39Rows, kFullAsciiLines}));
+static_assert(HasLayout(kCode128Text, "105", {kCode128Rows}));
+static_assert(HasLayout(kCodeBText, "10", {kCodeBRows}));
+static_assert(HasLayout(kIndustrial25Text, "10", {kIndustrial25Rows}));
+static_assert(HasLayout(kCode11Text, "11", {kCode11Rows}));
+static_assert(HasLayout(kCodabarText, "24", {kCodabarRows}));
+static_assert(HasLayout(kPostnetText, "10", {kPostnetRows}));
+static_assert(HasLayout(kRm4sccText, "36", {kRm4sccRows, kRm4sccMatrix}));
+static_assert(HasLayout(kCode93Text, "47", {kCode93Rows, kFullAsciiLines}));
+static_assert(HasLayout(kAusPostText, "74", {kAusPostNRows, kAusPostCRows}));
+
+// The count line states the rows (the highest row index for Code 128 and Telepen, whose
+// encoders do not read it).
+static_assert(CountLineValue(kCode39Text) == kCode39Rows.lines);
+static_assert(CountLineValue(kCode93Text) == kCode93Rows.lines);
+static_assert(CountLineValue(kCodabarText) == kCodabarRows.lines);
+static_assert(CountLineValue(kCode11Text) == kCode11Rows.lines);
+static_assert(CountLineValue(kRm4sccText) == kRm4sccRows.lines);
+static_assert(CountLineValue(kAusPostText) == kAusPostNRows.lines + kAusPostCRows.lines);
+static_assert(CountLineValue(kCode128Text) == kCode128Rows.lines - 1);
+static_assert(kTelepenRows.lines == 128 && kTelepenRowLength == kTelepenRows.length + 2);
+
+// The typed views' sizes are the tables'.
+static_assert(Code39Table::kRows == kCode39Rows.lines);
+static_assert(Code39Table::kModules == kCode39Rows.length - 2);
+static_assert(Code128Table::kValues == kCode128Rows.lines);
+static_assert(Code128Table::kModules == kCode128Rows.length - 3);
+static_assert(EanTable::kDigits == kEanDigitRows.lines && EanTable::kWidths == kEanDigitRows.length - 2);
+
+// A table whose rows start after the count line; keys are keyWidth characters.
+constexpr PatternTable Table(int family, const char* text, int keyWidth, Section rows) {
+    const int header = static_cast<int>(Text(text).find("\r\n")) + 2;
+    return PatternTable{family, text, header, rows.length + 2, keyWidth, rows.length - keyWidth, rows.lines};
+}
+
+constexpr PatternTable kEanPatterns = Table(kFamilyEan, kEanText, 2, kEanDigitRows);
+constexpr PatternTable kTwoOfFivePatterns = Table(kFamilyTwoOfFive, kTwoOfFiveText, 2, kTwoOfFiveRows);
+constexpr PatternTable kCode39Patterns = Table(kFamilyCode39, kCode39Text, 2, kCode39Rows);
+constexpr PatternTable kCode128Patterns = Table(kFamilyCode128, kCode128Text, 3, kCode128Rows);
+constexpr PatternTable kCodeBPatterns = Table(kFamilyCodeB, kCodeBText, 2, kCodeBRows);
+constexpr PatternTable kIndustrial25Patterns = Table(kFamilyIndustrial25, kIndustrial25Text, 2, kIndustrial25Rows);
+constexpr PatternTable kCode11Patterns = Table(kFamilyCode11, kCode11Text, 2, kCode11Rows);
+constexpr PatternTable kCodabarPatterns = Table(kFamilyCodabar, kCodabarText, 2, kCodabarRows);
+constexpr PatternTable kCode39AliasPatterns = Table(kFamilyCode39Alias, kCode39Text, 2, kCode39Rows);
+constexpr PatternTable kPostnetPatterns = Table(kFamilyPostNet, kPostnetText, 2, kPostnetRows);
+constexpr PatternTable kRm4sccPatterns = Table(kFamilyRm4scc, kRm4sccText, 2, kRm4sccRows);
+constexpr PatternTable kCode93Patterns = Table(kFamilyCode93, kCode93Text, 2, kCode93Rows);
+constexpr PatternTable kAusPostPatterns = Table(kFamilyAusPost, kAusPostText, 2, kAusPostNRows);
+
+// Offset of line `line` of the part that starts after `before` (sections in order).
+constexpr int LineOffset(const PatternTable& t, std::initializer_list<Section> before, int line, int length) {
+    int offset = t.header;
+    for (const Section& s : before) offset += s.lines * (s.length + 2);
+    return offset + line * (length + 2);
+}
 
 }  // namespace
 
 const PatternTable* GetPatternTable(int family) {
-    static const PatternTable kEan = Table(0, kEanText, 4, 2, 4, 10);
-    static const PatternTable kTwoOfFive = Table(1, kTwoOfFiveText, 4, 2, 5, 10);
-    static const PatternTable kCode39 = Table(2, kCode39Text, 4, 2, 12, 44);
-    static const PatternTable kTelepen = Table(3, TelepenText(), 5, 2, 16, 128);
-    static const PatternTable kCode128 = Table(4, kCode128Text, 5, 3, 11, 106);
-    static const PatternTable kCodeB = Table(5, kCodeBText, 4, 2, 9, 10);
-    static const PatternTable kIndustrial25 = Table(6, kIndustrial25Text, 4, 2, 11, 10);
-    static const PatternTable kCode11 = Table(7, kCode11Text, 4, 2, 7, 11);
-    static const PatternTable kCodabar = Table(8, kCodabarText, 4, 2, 7, 24);
-    static const PatternTable kCode39Alias = Table(9, kCode39Text, 4, 2, 12, 44);
-    static const PatternTable kPostnet = Table(10, kPostnetText, 4, 2, 5, 10);
-    static const PatternTable kRm4scc = Table(11, kRm4sccText, 4, 2, 4, 36);
-    static const PatternTable kCode93 = Table(12, kCode93Text, 4, 2, 8, 47);
-    static const PatternTable kAusPost = Table(13, kAusPostText, 4, 2, 2, kAusPostNRows);
-    static const std::array<const PatternTable*, 14> kTables{
-        &kEan,    &kTwoOfFive, &kCode39,      &kTelepen, &kCode128, &kCodeB,  &kIndustrial25,
-        &kCode11, &kCodabar,   &kCode39Alias, &kPostnet, &kRm4scc,  &kCode93, &kAusPost};
-    if (family < 0 || family >= static_cast<int>(kTables.size())) return nullptr;
+    // The Telepen text is assembled once, on first use.
+    static const PatternTable kTelepenPatterns = Table(kFamilyTelepen, TelepenText(), 2, kTelepenRows);
+    static constexpr std::array<const PatternTable*, kTableFamilyCount> kTables{
+        &kEanPatterns,     &kTwoOfFivePatterns, &kCode39Patterns,       nullptr,
+        &kCode128Patterns, &kCodeBPatterns,     &kIndustrial25Patterns, &kCode11Patterns,
+        &kCodabarPatterns, &kCode39AliasPatterns, &kPostnetPatterns,   &kRm4sccPatterns,
+        &kCode93Patterns,  &kAusPostPatterns};
+    if (family < 0 || family >= kTableFamilyCount) return nullptr;
+    if (family == kFamilyTelepen) return &kTelepenPatterns;
     return kTables[static_cast<size_t>(family)];
 }
-
-void SelectPatternTable(int family) { g_current = GetPatternTable(family); }
-
-const PatternTable* CurrentPatternTable() { return g_current; }
 
 int CountValue(const PatternTable& table) {
     int value = 0;
@@ -894,42 +976,54 @@ int FindRow(const PatternTable& table, char key, int rowCount) {
 }
 
 std::string_view FullAsciiLine(const PatternTable& table, int c) {
-    if (table.family != 2 && table.family != 9 && table.family != 12) return {};
+    if (table.text != kCode39Text && table.text != kCode93Text) return {};
     if (c < 0 || c > 127) return {};
-    return {table.text + table.header + table.rows * table.rowLength + 4 * c, 2};
+    return {table.text + LineOffset(table, {{table.rows, table.rowLength - 2}}, c, kFullAsciiLines.length),
+            static_cast<size_t>(kFullAsciiLines.length)};
 }
 
 std::string_view EanSectionRow(int section, int index) {
-    if (section < 0 || section >= static_cast<int>(kEanSectionRows.size())) return {};
-    if (index < 0 || index >= kEanSectionRows[static_cast<size_t>(section)]) return {};
-    int offset = 4;
-    for (int s = 0; s < section; ++s)
-        offset += kEanSectionRows[static_cast<size_t>(s)] * (kEanSectionValue[static_cast<size_t>(s)] + 4);
-    const int value = kEanSectionValue[static_cast<size_t>(section)];
-    return {kEanText + offset + index * (value + 4) + 2, static_cast<size_t>(value)};
+    if (section < 0 || section >= static_cast<int>(kEanSections.size())) return {};
+    const Section& s = kEanSections[static_cast<size_t>(section)];
+    if (index < 0 || index >= s.lines) return {};
+    int offset = kEanPatterns.header;
+    for (int i = 0; i < section; ++i) offset += kEanSections[static_cast<size_t>(i)].lines * (kEanSections[static_cast<size_t>(i)].length + 2);
+    offset += index * (s.length + 2) + kEanPatterns.keyWidth;
+    return {kEanText + offset, static_cast<size_t>(s.length - kEanPatterns.keyWidth)};
 }
 
 std::string_view Rm4sccMatrixRow(int index) {
-    if (index < 0 || index >= 6) return {};
-    const PatternTable& t = *GetPatternTable(11);
-    return {t.text + t.header + t.rows * t.rowLength + index * kRm4sccMatrixRowLength, 6};
+    if (index < 0 || index >= kRm4sccMatrix.lines) return {};
+    return {kRm4sccText + LineOffset(kRm4sccPatterns, {kRm4sccRows}, index, kRm4sccMatrix.length),
+            static_cast<size_t>(kRm4sccMatrix.length)};
 }
 
 std::string_view AusPostNRow(int digit) {
-    if (digit < 0 || digit >= kAusPostNRows) return {};
-    return {kAusPostText + 4 + digit * kAusPostNRowLength + 2, 2};
+    if (digit < 0 || digit >= kAusPostNRows.lines) return {};
+    return {kAusPostText + LineOffset(kAusPostPatterns, {}, digit, kAusPostNRows.length) + kAusPostPatterns.keyWidth,
+            2};
 }
 
 std::string_view AusPostCRow(int index) {
-    if (index < 0 || index >= kAusPostCRows) return {};
-    return {kAusPostText + 4 + kAusPostNRows * kAusPostNRowLength + index * kAusPostCRowLength + 2, 3};
+    if (index < 0 || index >= kAusPostCRows.lines) return {};
+    return {kAusPostText + LineOffset(kAusPostPatterns, {kAusPostNRows}, index, kAusPostCRows.length) +
+                kAusPostPatterns.keyWidth,
+            3};
 }
 
 int FindAusPostCRow(char key) {
-    const char* first = kAusPostText + 4 + kAusPostNRows * kAusPostNRowLength;
-    for (int i = 0; i < kAusPostCRows; ++i)
-        if (first[i * kAusPostCRowLength] == key) return i;
+    for (int i = 0; i < kAusPostCRows.lines; ++i)
+        if (kAusPostText[LineOffset(kAusPostPatterns, {kAusPostNRows}, i, kAusPostCRows.length)] == key) return i;
     return -1;
 }
+
+char Code39Table::Key(int row) const {
+    const std::string_view key = RowKey(*table_, row);
+    return key.empty() ? '\0' : key[0];
+}
+
+Code39Table Code39Table::Standard() { return Code39Table(kCode39Patterns); }
+Code128Table Code128Table::Standard() { return Code128Table(kCode128Patterns); }
+EanTable EanTable::Standard() { return EanTable(kEanPatterns); }
 
 }  // namespace kvx

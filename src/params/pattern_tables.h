@@ -3,10 +3,13 @@
 
 #include <string_view>
 
+#include "params/symbology_codes.h"
+
 namespace kvx {
 
 // Text form: a count line, fixed-length pattern rows (key, pattern, CR LF), extra lines
-// (parity rows, matrix rows or a 128-line full-ASCII mapping), then an empty line.
+// (parity rows, matrix rows or a 128-line full-ASCII mapping), then an empty line. The layout
+// of every table is checked when the library is compiled.
 struct PatternTable {
     int family;
     const char* text;   // the whole NUL-terminated table
@@ -17,12 +20,9 @@ struct PatternTable {
     int rows;           // number of pattern rows of the main section
 };
 
-// The table of a family (0 to 13), null for a family without one.
+// The table of a family (0 to 13), null for a family without one. A drawing makes the table
+// of its symbology's family its current one (the catalogue lookup gives it).
 const PatternTable* GetPatternTable(int family);
-
-// The current table, made current by the catalogue lookup.
-void SelectPatternTable(int family);
-const PatternTable* CurrentPatternTable();
 
 // The row count the engine reads: the first two characters of the count line ("105" reads 10).
 int CountValue(const PatternTable& table);
@@ -42,9 +42,16 @@ int FindRow(const PatternTable& table, char key, int rowCount);
 // empty for another table or c outside 0 to 127.
 std::string_view FullAsciiLine(const PatternTable& table, int c);
 
-// Extra sections of the EAN/UPC table: the value of row `index` of `section`
-// (0 the set A widths of digit `index`, 1 EAN-13 parity, 2 UPC-E parity, 3 two-digit add-on
-// parity, 4 five-digit add-on parity); empty outside the section.
+// Sections of the EAN/UPC table after its digit rows.
+enum EanSection : int {
+    kEanSetA = 0,        // the set A widths of the digits
+    kEanParity13 = 1,    // EAN-13 parity by leading digit
+    kEanParityUpcE = 2,  // UPC-E parity by check digit (number system 0)
+    kEanParityAddOn2 = 3,  // two-digit add-on parity by value modulo 4
+    kEanParityAddOn5 = 4,  // five-digit add-on parity by check digit
+};
+
+// The value of row `index` of an EAN/UPC section; empty outside the section.
 std::string_view EanSectionRow(int section, int index);
 
 // RM4SCC check-character matrix: row `index` (0 to 5), six characters.
@@ -55,5 +62,65 @@ std::string_view AusPostNRow(int digit);
 // Australia Post C table: the row (0 to 63) keyed `key`, -1 when none; its three bar values.
 int FindAusPostCRow(char key);
 std::string_view AusPostCRow(int index);
+
+// ---- typed access for the encoders ------------------------------------------------------
+// Each view reads one family's table by meaning; its sizes are compile-time constants that
+// the library checks against the text of the table.
+
+// Code 39 (families 2 and 9): characters in check-value order, '*' last, then the
+// full-ASCII pairs.
+class Code39Table {
+public:
+    static constexpr int kRows = 44;
+    static constexpr int kCheckModulus = 43;  // the characters with a check value
+    static constexpr int kStartStopRow = 43;  // '*'
+    static constexpr int kModules = 12;       // of one character, without its gap
+
+    explicit Code39Table(const PatternTable& table) : table_(&table) {}
+    static Code39Table Standard();
+
+    std::string_view Pattern(int row) const { return RowPattern(*table_, row); }
+    char Key(int row) const;
+    // First row keyed `key` among the first rowCount rows; -1 when none.
+    int Find(char key, int rowCount) const { return FindRow(*table_, key, rowCount); }
+    // The two Code 39 characters of ASCII c.
+    std::string_view FullAscii(int c) const { return FullAsciiLine(*table_, c); }
+
+private:
+    const PatternTable* table_;
+};
+
+// Code 128 (family 4): the 11-module patterns of the symbol values 0 to 105.
+class Code128Table {
+public:
+    static constexpr int kValues = 106;
+    static constexpr int kModules = 11;
+
+    explicit Code128Table(const PatternTable& table) : table_(&table) {}
+    static Code128Table Standard();
+
+    std::string_view Pattern(int value) const { return RowPattern(*table_, value); }
+
+private:
+    const PatternTable* table_;
+};
+
+// EAN/UPC (family 0): the set A widths of the digits and the parity rows.
+class EanTable {
+public:
+    static constexpr int kDigits = 10;
+    static constexpr int kWidths = 4;  // space, bar, space, bar
+
+    explicit EanTable(const PatternTable& table) : table_(&table) {}
+    static EanTable Standard();
+
+    // The four set A element widths of digit d; empty for another value.
+    std::string_view SetAWidths(int d) const { return RowPattern(*table_, d); }
+    // One parity row ('0' set A, '1' set B) of a section after the digit rows.
+    std::string_view Parity(EanSection section, int index) const { return EanSectionRow(section, index); }
+
+private:
+    const PatternTable* table_;
+};
 
 }  // namespace kvx

@@ -31,15 +31,16 @@ TEST(PostScriptNumber, EightSignificantDigitsWithThePointKept) {
 }
 
 TEST(PostScriptRecording, StopsAtTheCapacityInsteadOfGrowingPastIt) {
-    kvx::ResetPostScript();
+    kvx::PostScriptRecording rec;
+    rec.Reset();
     const std::string line(1000, 'x');
-    for (int i = 0; i < 2100; ++i) kvx::AppendPostScript(line);
-    EXPECT_TRUE(kvx::PostScriptOverflowed());
-    EXPECT_LT(kvx::PostScriptBuffer().size(), kvx::kPostScriptCapacity);
-    EXPECT_EQ(kvx::PostScriptBuffer().size(), 1999000u);
-    kvx::ResetPostScript();
-    EXPECT_FALSE(kvx::PostScriptOverflowed());
-    EXPECT_TRUE(kvx::PostScriptBuffer().empty());
+    for (int i = 0; i < 2100; ++i) rec.Append(line);
+    EXPECT_TRUE(rec.overflowed);
+    EXPECT_LT(rec.buffer.size(), kvx::kPostScriptCapacity);
+    EXPECT_EQ(rec.buffer.size(), 1999000u);
+    rec.Reset();
+    EXPECT_FALSE(rec.overflowed);
+    EXPECT_TRUE(rec.buffer.empty());
 }
 
 }  // namespace

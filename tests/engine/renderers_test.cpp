@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "engine/bar_renderer.h"
-#include "engine/engine_state.h"
+#include "engine/draw_context.h"
 #include "engine/text_renderer.h"
-#include "params/globals.h"
 #include "platform/win.h"
 #include "support/symbol_image.h"
 
@@ -57,29 +56,25 @@ class RendererTest : public LiveHandleTest {
 protected:
     void SetUp() override {
         LiveHandleTest::SetUp();
-        kvx::Engine() = kvx::EngineState{};
-        kvx::Globals().drawingMode = 0;
+        ctx.library.drawingMode = 0;
         std::memset(&p, 0, sizeof p);
         BarInit(&p);
-    }
-    void TearDown() override {
-        kvx::Globals().drawingMode = 0;
-        LiveHandleTest::TearDown();
     }
 
     std::vector<RECT> Bars(const std::string& modules, RECT rect, int32_t reserve = 0, int* result = nullptr) {
         Recording rec;
-        const int r = kvx::RenderBars(rec.dc(), &p, rect, modules.size(), modules.data(), reserve);
+        const int r = kvx::RenderBars(ctx, rec.dc(), &p, rect, modules.size(), modules.data(), reserve);
         if (result) *result = r;
         return Fills(rec.Close());
     }
 
     std::vector<kvxtest::TextRecord> Texts(RECT rect, const std::string& text, bool dropLast = false) {
         Recording rec;
-        kvx::RenderText(rec.dc(), &p, rect, text, dropLast);
+        kvx::RenderText(ctx, rec.dc(), &p, rect, text, dropLast);
         return kvxtest::TextRecords(rec.Close());
     }
 
+    kvx::DrawContext ctx;  // the drawing the renderers draw for
     BarParams p;
 };
 
@@ -104,7 +99,7 @@ TEST_F(RendererTest, ModulesSpreadEvenlyOverTheRectangle) {
         {"0100", {0, 0, 50, 400}, 2, 10, {{0, 200, 41, 300}}},  // read from the bottom up
     };
     for (const Row& r : rows) {
-        kvx::Engine().orientation = r.orientation;
+        ctx.engine.orientation = r.orientation;
         const std::vector<RECT> bars = Bars(r.modules, r.rect, r.reserve);
         ASSERT_EQ(bars.size(), r.bars.size()) << r.modules << " " << Show(bars);
         for (size_t i = 0; i < bars.size(); ++i)
@@ -119,14 +114,14 @@ TEST_F(RendererTest, BarAreaLeavesTheReserveFree) {
     };
     const Row rows[] = {{0, {0, 0, 400, 40}}, {-1, {0, 0, 400, 40}}, {1, {10, 0, 400, 50}}, {2, {0, 0, 391, 50}}};
     for (const Row& r : rows) {
-        kvx::Engine().orientation = r.orientation;
+        ctx.engine.orientation = r.orientation;
         Bars("0110", {0, 0, 400, 50}, 10);
-        EXPECT_TRUE(Same(kvx::Engine().barArea, r.area)) << r.orientation << ": " << Show({kvx::Engine().barArea});
+        EXPECT_TRUE(Same(ctx.engine.barArea, r.area)) << r.orientation << ": " << Show({ctx.engine.barArea});
     }
 }
 
 TEST_F(RendererTest, RatioModeDrawsInTenthsOfANarrowModule) {
-    kvx::EngineState& e = kvx::Engine();
+    kvx::EngineState& e = ctx.engine;
     e.ratioMode = true;
     e.ratio = 25;
     const std::vector<RECT> bars = Bars("11011", {0, 0, 600, 50});
@@ -171,7 +166,7 @@ TEST_F(RendererTest, Reduction) {
         {40, false, {{14, 0, 26, 50}, {42, 0, 48, 50}}},
     };
     for (const Row& r : rows) {
-        kvx::EngineState& e = kvx::Engine();
+        kvx::EngineState& e = ctx.engine;
         e.reductionOn = r.reduc > 0;
         e.reduction = r.reduc < 0 ? -r.reduc : r.reduc;
         const std::vector<RECT> bars = Bars("0110100", {0, 0, 70, 50});
@@ -182,7 +177,7 @@ TEST_F(RendererTest, Reduction) {
 }
 
 TEST_F(RendererTest, NegativeReductionInRatioModeIsAShareOfTheNarrowModule) {
-    kvx::EngineState& e = kvx::Engine();
+    kvx::EngineState& e = ctx.engine;
     e.ratioMode = true;
     e.ratio = 20;
     e.reduction = 10;  // reduc -10: 10 % of the narrow module (ten tenths), half off each side
@@ -207,8 +202,8 @@ TEST_F(RendererTest, ModulesBelowTheMinimumFailAndDrawNothing) {
     };
     for (const Row& r : rows) {
         p.errcode = 0;
-        kvx::Engine().ratioMode = r.ratioMode;
-        kvx::Engine().ratio = 25;
+        ctx.engine.ratioMode = r.ratioMode;
+        ctx.engine.ratio = 25;
         int result = -1;
         const std::vector<RECT> bars = Bars(r.modules, {0, 0, r.width, 50}, 0, &result);
         EXPECT_EQ(p.errcode, r.errcode) << r.modules.size() << " modules in " << r.width;
@@ -226,9 +221,9 @@ TEST_F(RendererTest, AnEarlierErrorDrawsNothing) {
 }
 
 TEST_F(RendererTest, DrawingMode2FillsNothingButSetsTheBarArea) {
-    kvx::Globals().drawingMode = 2;
+    ctx.library.drawingMode = 2;
     EXPECT_TRUE(Bars("0110", {0, 0, 400, 50}, 10).empty());
-    EXPECT_TRUE(Same(kvx::Engine().barArea, {0, 0, 400, 40}));
+    EXPECT_TRUE(Same(ctx.engine.barArea, {0, 0, 400, 40}));
 }
 
 // ---- text renderer ----
@@ -237,8 +232,8 @@ class TextRendererTest : public RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
-        kvx::Engine().textHeight = 100;
-        kvx::Engine().fontHeight = 100;
+        ctx.engine.textHeight = 100;
+        ctx.engine.fontHeight = 100;
     }
 };
 
@@ -279,8 +274,8 @@ TEST_F(TextRendererTest, HorizontalPlacement) {
     };
     for (const Row& r : rows) {
         p.just = r.just;
-        kvx::Engine().orientation = r.orientation;
-        kvx::Engine().textShift = r.tshift;
+        ctx.engine.orientation = r.orientation;
+        ctx.engine.textShift = r.tshift;
         const auto texts = Texts(r.rect, "12345");
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].x, r.x) << "just " << r.just << " tshift " << r.tshift;
@@ -302,8 +297,8 @@ TEST_F(TextRendererTest, VerticalPlacementHasNoShift) {
     };
     for (const Row& r : rows) {
         p.just = r.just;
-        kvx::Engine().orientation = r.orientation;
-        kvx::Engine().textShift = 50;
+        ctx.engine.orientation = r.orientation;
+        ctx.engine.textShift = 50;
         const auto texts = Texts({0, 0, 1000, 1000}, "12345");
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].x, r.x) << r.orientation << " just " << r.just;
@@ -312,8 +307,8 @@ TEST_F(TextRendererTest, VerticalPlacementHasNoShift) {
 }
 
 TEST_F(TextRendererTest, SpacingGivesEveryCharacterTheSameAdvance) {
-    kvx::Engine().spacing = 50;
-    kvx::Engine().fontHeight = 100;
+    ctx.engine.spacing = 50;
+    ctx.engine.fontHeight = 100;
     const auto texts = Texts({0, 0, 1000, 400}, "12345");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].dx, std::vector<int>(5, 125));  // 1000 x 50 / 400
@@ -323,10 +318,10 @@ TEST_F(TextRendererTest, SpacingGivesEveryCharacterTheSameAdvance) {
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].dx, std::vector<int>(1, 0));
     // Vertical: along the height; orientation 2 moves the other way.
-    kvx::Engine().orientation = 1;
+    ctx.engine.orientation = 1;
     const auto down = Texts({0, 0, 400, 1000}, "12345");
     EXPECT_EQ(down[0].y, 500 + (125 - 50) / 2);
-    kvx::Engine().orientation = 2;
+    ctx.engine.orientation = 2;
     const auto up = Texts({0, 0, 400, 1000}, "12345");
     EXPECT_EQ(up[0].y, 500 - (125 - 50) / 2);
 }
@@ -337,7 +332,7 @@ TEST_F(TextRendererTest, MarginIndicators) {
         std::vector<std::string> drawn;
     };
     const std::vector<Row> rows = {{1, {"12345", ">"}}, {2, {"12345", "<"}}, {0, {"12345", "<", ">"}}};
-    kvx::Engine().margi = true;
+    ctx.engine.margi = true;
     for (const Row& r : rows) {
         p.just = r.just;
         const auto texts = Texts({0, 0, 1000, 400}, "12345");
@@ -358,7 +353,7 @@ TEST_F(TextRendererTest, MarginIndicators) {
 }
 
 TEST_F(TextRendererTest, TransparentTextIsClippedToItsCell) {
-    kvx::Engine().transp = true;
+    ctx.engine.transp = true;
     const auto texts = Texts({0, 0, 1000, 400}, "12345");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].options & ETO_CLIPPED, static_cast<unsigned>(ETO_CLIPPED));
@@ -375,7 +370,7 @@ TEST_F(TextRendererTest, NothingDrawnWithoutTextOrAfterAnError) {
 }
 
 TEST_F(TextRendererTest, DrawingMode1LeavesTheTextFieldAlone) {
-    kvx::Globals().drawingMode = 1;
+    ctx.library.drawingMode = 1;
     std::strcpy(p.text, "before");
     EXPECT_TRUE(Texts({0, 0, 1000, 400}, "12345").empty());
     EXPECT_STREQ(p.text, "before");
@@ -385,7 +380,7 @@ TEST_F(TextRendererTest, TheAlignmentIsRestored) {
     kvxtest::MemoryCanvas canvas(100, 40);
     win::SetTextAlign(canvas.dc(), TA_BASELINE);
     p.just = 2;
-    kvx::RenderText(canvas.dc(), &p, {0, 0, 1000, 400}, "12345", false);
+    kvx::RenderText(ctx, canvas.dc(), &p, {0, 0, 1000, 400}, "12345", false);
     EXPECT_EQ(win::SetTextAlign(canvas.dc(), TA_LEFT), static_cast<UINT>(TA_BASELINE));
 }
 

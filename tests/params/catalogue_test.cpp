@@ -128,10 +128,11 @@ TEST(LookupSymbology, MakesTheFamilyTableCurrent) {
     } rows[] = {{0, 0}, {6, 1}, {8, 2}, {25, 3}, {9, 4}, {14, 5}, {11, 6}, {15, 7}, {16, 8}, {28, 10}, {34, 11}, {36, 12}, {41, 13}};
     for (const auto& row : rows) {
         kvx::SymbologyDescriptor d;
-        ASSERT_TRUE(kvx::LookupSymbology(nullptr, row.code, &d)) << row.code;
+        const kvx::PatternTable* table = nullptr;
+        ASSERT_TRUE(kvx::LookupSymbology(nullptr, row.code, &d, &table)) << row.code;
         EXPECT_EQ(d.family, row.family);
-        ASSERT_NE(kvx::CurrentPatternTable(), nullptr);
-        EXPECT_EQ(kvx::CurrentPatternTable(), kvx::GetPatternTable(row.family)) << row.code;
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table, kvx::GetPatternTable(row.family)) << row.code;
     }
     kvx::SymbologyDescriptor d;
     EXPECT_FALSE(kvx::LookupSymbology(nullptr, 72, &d));

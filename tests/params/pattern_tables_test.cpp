@@ -78,13 +78,6 @@ TEST(PatternTableSelection, FamilyNineIsTheCode39Table) {
     EXPECT_EQ(T(9).rows, 44);
 }
 
-TEST(PatternTableSelection, SelectMakesTheTableCurrent) {
-    SelectPatternTable(12);
-    EXPECT_EQ(CurrentPatternTable(), GetPatternTable(12));
-    SelectPatternTable(14);
-    EXPECT_EQ(CurrentPatternTable(), nullptr);
-}
-
 TEST(PatternTableSelection, CatalogueLookupSelectsTheFamilyOfTheCode) {
     struct Case { int code; int family; } cases[] = {
         {0, 0}, {6, 1}, {8, 2}, {25, 3}, {9, 4}, {14, 5}, {11, 6}, {15, 7}, {16, 8},
@@ -92,10 +85,10 @@ TEST(PatternTableSelection, CatalogueLookupSelectsTheFamilyOfTheCode) {
     };
     for (const Case& c : cases) {
         SymbologyDescriptor d{};
-        SelectPatternTable(-1);
-        ASSERT_TRUE(LookupSymbology(nullptr, c.code, &d)) << c.code;
-        ASSERT_NE(CurrentPatternTable(), nullptr) << c.code;
-        EXPECT_EQ(CurrentPatternTable()->family, c.family) << c.code;
+        const PatternTable* selected = nullptr;
+        ASSERT_TRUE(LookupSymbology(nullptr, c.code, &d, &selected)) << c.code;
+        ASSERT_NE(selected, nullptr) << c.code;
+        EXPECT_EQ(selected->family, c.family) << c.code;
     }
 }
 

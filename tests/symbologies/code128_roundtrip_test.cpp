@@ -12,6 +12,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "support/symbol_image.h"
+#include "symbologies/common/check_digits.h"
 #include "symbologies/linear/gs1_128.h"
 
 #ifdef KVX_HAVE_ZXING
@@ -267,7 +268,7 @@ Element RandomElement(std::mt19937& rng) {
     switch (rng() % 7) {
         case 0: {
             const std::string item = Digits(rng, 13);
-            return {"01", item + Gs1CheckDigit(item), true};
+            return {"01", item + static_cast<char>('0' + Gs1CheckDigit(item)), true};
         }
         case 1: return {"17", Digits(rng, 6), true};
         case 2: return {"3103", Digits(rng, 6), true};

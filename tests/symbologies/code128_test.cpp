@@ -23,8 +23,8 @@ constexpr int32_t kEx1 = KVX_FLAG_EX1;
 constexpr int32_t kEx2 = KVX_FLAG_EX2;
 
 std::string Prepare(int32_t code, std::string_view data, int32_t flags) {
-    std::string s = Code128BranchData(code, data);
-    PrepareCode128(s, 0, flags);
+    std::string s = Code128BranchData(code, data, Code128SlotsSnapshot());
+    PrepareCode128(s, 0, flags, Code128SlotsSnapshot());
     return s;
 }
 
@@ -116,14 +116,14 @@ TEST_F(Code128Prepare, ControlSlotExportsOutOfRange) {
 
 TEST_F(Code128Prepare, TranslateAndEmbeddedControls) {
     std::string empty;
-    EXPECT_EQ(TranslateControls(empty), 0);
+    EXPECT_EQ(TranslateControls(empty, Code128SlotsSnapshot()), 0);
     set128Controls(7, '~');
     set128Controls(3, '~');  // a later slot with the same character never matches
     std::string s = "a~b";
-    EXPECT_EQ(TranslateControls(s), -1);
+    EXPECT_EQ(TranslateControls(s, Code128SlotsSnapshot()), -1);
     EXPECT_EQ(Tokens(s), "a Shift b");
     std::string none;
-    PrepareCode128(none, 0, 0);
+    PrepareCode128(none, 0, 0, Code128SlotsSnapshot());
     EXPECT_TRUE(none.empty());
 
     EXPECT_EQ(HasEmbeddedControls(""), 0);
@@ -157,14 +157,14 @@ TEST_F(Code128Prepare, RefusedData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         int32_t err = 0;
-        const std::string modules = EncodeCode128(c.code, c.data, c.flags, err);
+        const std::string modules = EncodeCode128(c.code, c.data, c.flags, Code128SlotsSnapshot(), err);
         EXPECT_EQ(err, c.errcode) << Tokens(Prepare(c.code, c.data, c.flags));
     }
 }
 
 TEST_F(Code128Prepare, ModuleStringOfOneCharacter) {
     int32_t err = 0;
-    const std::string m = EncodeCode128(9, "A", 0, err);
+    const std::string m = EncodeCode128(9, "A", 0, Code128SlotsSnapshot(), err);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(m, std::string("0") + "11010000100" + "10100011000" + "10100011000" + "1100011101011" + "0");
     EXPECT_EQ(m.size(), 48u);
@@ -237,8 +237,8 @@ TEST_F(Code128Prepare, RandomDataEncodesOrIsRefused) {
         else set128Controls(-1, 0);
 
         SCOPED_TRACE(Tokens(data));
-        std::string prepared = Code128BranchData(code, data);
-        PrepareCode128(prepared, gs1 ? 1 : 0, flags);
+        std::string prepared = Code128BranchData(code, data, Code128SlotsSnapshot());
+        PrepareCode128(prepared, gs1 ? 1 : 0, flags, Code128SlotsSnapshot());
         int32_t err = 0;
         const std::vector<int> values = Code128Values(prepared, gs1, err);
         int32_t buildErr = 0;

@@ -9,23 +9,6 @@
 namespace kvx {
 namespace {
 
-TEST(EanCheckDigit, WeightsThreeOneFromTheRight) {
-    struct Case {
-        const char* digits;
-        int check;
-    } cases[] = {
-        {"590123412345", 7},  // EAN-13 example
-        {"9638507", 4},       // EAN-8 example
-        {"04210000526", 4},   // UPC-A expansion of UPC-E 425261
-        {"14210000526", 1},   // the same with number system 1
-        {"978030640615", 7},  // ISBN 0-306-40615-2 as EAN-13
-        {"000000000000", 0},  // sum 0 gives 0, not 10
-        {"1234:67", 5},       // a colon counts as 10: 21 + 6 + 30 + 4 + 9 + 2 + 3 = 75
-        {"", 0},              // nothing to weigh
-    };
-    for (const Case& c : cases) EXPECT_EQ(EanCheckDigit(c.digits), c.check) << c.digits;
-}
-
 TEST(VerifyEanCheckDigit, AcceptsOnlyTheMatchingLastDigit) {
     struct Case {
         const char* digits;

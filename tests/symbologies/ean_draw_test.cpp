@@ -13,7 +13,8 @@
 
 #include <unistd.h>
 
-#include "engine/postscript.h"
+#include "engine/draw_context.h"
+#include "output/metafile_exports.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "support/symbol_image.h"
@@ -391,12 +392,15 @@ TEST_F(EanDrawnPublication, NoLineWithoutTextButTheSymbolStillMovesDown) {
 }
 
 TEST_F(EanDrawnPublication, PostScriptOfTheDigitsAndTheLine) {
-    kvx::SetPostScriptMode(true);
+    // A drawing whose context records PostScript, as the vector EPS writer draws.
+    kvx::DrawContext ctx;
+    ctx.postscript.mode = true;
     BarParams p = Block(38, "0-306-40615-2", 0);
-    const Recording r = Record(p, kEan13Zone);
-    kvx::SetPostScriptMode(false);
+    RECT rect = kEan13Zone;
+    const LOGFONTA font = kvxtest::TestFont(10);
+    KvxDeleteMetaFile(kvx::MemoryMetafileDrawing(ctx, nullptr, &rect, &font, &p, static_cast<char*>(nullptr)));
     ASSERT_EQ(p.errcode, 0);
-    const std::string& ps = kvx::PostScriptBuffer();
+    const std::string& ps = ctx.postscript.buffer;
     EXPECT_NE(ps.find("(9) "), std::string::npos);
     EXPECT_NE(ps.find("(780306) "), std::string::npos);
     EXPECT_NE(ps.find("(406157) "), std::string::npos);

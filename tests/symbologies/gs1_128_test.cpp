@@ -86,7 +86,7 @@ TEST_F(Gs1Prepare, PreparedStringsAndValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::string s = c.data;
-        PrepareCode128(s, 1, c.flags);
+        PrepareCode128(s, 1, c.flags, Code128SlotsSnapshot());
         EXPECT_EQ(Tokens(s), c.prepared);
         if (*c.values) {
             int32_t err = 0;
@@ -99,7 +99,7 @@ TEST_F(Gs1Prepare, PreparedStringsAndValues) {
 TEST_F(Gs1Prepare, ModuleStringHasFnc1AfterStart) {
     std::string text;
     int32_t err = 0;
-    const std::string m = EncodeGs1Family(10, "(01)12345678901231", 0, 0, text, err);
+    const std::string m = EncodeGs1Family(10, "(01)12345678901231", 0, 0, Code128SlotsSnapshot(), text, err);
     ASSERT_EQ(err, 0);
     EXPECT_EQ(text, "(01)12345678901231");
     EXPECT_EQ(m.substr(0, 23), std::string("0") + std::string(Code128Pattern(105)) + "11110101110");
@@ -133,7 +133,7 @@ TEST_F(Gs1Prepare, FixedLengthCodes) {
         SCOPED_TRACE(c.why);
         std::string text;
         int32_t err = 0;
-        const std::string m = EncodeGs1Family(c.code, c.data, c.achk, c.flags, text, err);
+        const std::string m = EncodeGs1Family(c.code, c.data, c.achk, c.flags, Code128SlotsSnapshot(), text, err);
         EXPECT_EQ(err, c.errcode);
         if (c.errcode == 0) {
             EXPECT_EQ(text, c.text);
@@ -142,10 +142,6 @@ TEST_F(Gs1Prepare, FixedLengthCodes) {
             EXPECT_TRUE(m.empty());
         }
     }
-    EXPECT_EQ(Gs1CheckDigit("1234567890123"), '1');
-    EXPECT_EQ(Gs1CheckDigit("00000000000000000"), '0');
-    EXPECT_EQ(Gs1CheckDigit("0"), '0');
-    EXPECT_EQ(Gs1CheckDigit("1"), '7');  // weight 3 on the rightmost digit
 }
 
 // Random element strings: the symbol reads back as the identifiers and data with a GS after
@@ -182,7 +178,7 @@ TEST_F(Gs1Prepare, RandomElementStringsReadBack) {
         const int32_t flags = rng() % 4 == 0 ? KVX_FLAG_EX2 : 0;
         SCOPED_TRACE(data);
         std::string prepared = data;
-        PrepareCode128(prepared, 1, flags);
+        PrepareCode128(prepared, 1, flags, Code128SlotsSnapshot());
         int32_t err = 0;
         const std::vector<int> values = Code128Values(prepared, true, err);
         if (flags == KVX_FLAG_EX2 && err == KVX_ERR_CHAR) continue;  // lone digit before an FNC1 in set C

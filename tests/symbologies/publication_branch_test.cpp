@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/branch.h"
-#include "engine/engine_state.h"
+#include "engine/draw_context.h"
 #include "korvexa.h"
 #include "params/catalogue.h"
 #include "symbologies/linear/publication_branch.h"
@@ -17,7 +17,7 @@ struct Prepared {
     BarParams params{};
     std::string data;
     RECT rect{0, 0, 3900, 2700};
-    EngineState state;
+    DrawContext ctx;
 };
 
 void Prepare(Prepared& w, int32_t code, const char* data, int32_t nompc, int32_t achk = 0) {
@@ -26,11 +26,11 @@ void Prepare(Prepared& w, int32_t code, const char* data, int32_t nompc, int32_t
     w.params.nompc = nompc;
     std::strncpy(w.params.data, data, sizeof w.params.data - 1);
     w.data = data;
-    w.state.workingCode = code;
+    w.ctx.engine.workingCode = code;
     SymbologyDescriptor sym{};
     ASSERT_TRUE(LookupSymbology(nullptr, code, &sym));
     std::string elements;
-    BranchContext b{nullptr, nullptr, &w.params, sym, w.data, elements, RECT{}, w.rect, 0, w.state};
+    BranchContext b{w.ctx, nullptr, nullptr, &w.params, sym, w.data, elements, RECT{}, w.rect, 0};
     PrepareBookNumber(b);
 }
 
@@ -60,12 +60,12 @@ TEST(PrepareBookNumber, RedirectsToEan13Forms) {
         EXPECT_EQ(w.params.errcode, 0);
         EXPECT_EQ(w.params.achk, 1);
         EXPECT_EQ(w.params.dlen, c.dlen);
-        EXPECT_EQ(w.state.workingCode, c.workingCode);
-        EXPECT_EQ(w.state.requestedCode, c.code);
-        EXPECT_TRUE(w.state.bookNumberMode);
+        EXPECT_EQ(w.ctx.engine.workingCode, c.workingCode);
+        EXPECT_EQ(w.ctx.engine.requestedCode, c.code);
+        EXPECT_TRUE(w.ctx.engine.bookNumberMode);
         EXPECT_EQ(w.data, c.workingData);
-        EXPECT_EQ(CurrentBookNumber().line, c.line);
-        EXPECT_EQ(CurrentBookNumber().addonDigits, c.addonDigits);
+        EXPECT_EQ(w.ctx.book.line, c.line);
+        EXPECT_EQ(w.ctx.book.addonDigits, c.addonDigits);
         EXPECT_EQ(w.rect.right, c.right);
         EXPECT_EQ(std::string(w.params.data), c.data) << "the host's data is left as typed";
     }
@@ -77,8 +77,8 @@ TEST(PrepareBookNumber, ShortIssnFailsButLeavesAchkAndDlenChanged) {
     EXPECT_EQ(w.params.errcode, KVX_ERR_LENGTH);
     EXPECT_EQ(w.params.achk, 1);
     EXPECT_EQ(w.params.dlen, 12);
-    EXPECT_FALSE(w.state.bookNumberMode);
-    EXPECT_EQ(w.state.workingCode, 48);
+    EXPECT_FALSE(w.ctx.engine.bookNumberMode);
+    EXPECT_EQ(w.ctx.engine.workingCode, 48);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "korvexa.h"
+#include "symbologies/common/check_digits.h"
 #include "symbologies/linear/ean_check.h"
 #include "symbologies/linear/publication.h"
 
@@ -83,7 +84,7 @@ TEST(ConvertPublication, FullNumbersWithCheckDigit) {
     };
     for (const Case& c : cases) {
         const std::string d = ConvertPublication(c.code, c.data, 0).data;
-        EXPECT_EQ(d + static_cast<char>('0' + EanCheckDigit(d)), c.ean13) << c.data;
+        EXPECT_EQ(d + static_cast<char>('0' + Gs1CheckDigit(d)), c.ean13) << c.data;
     }
 }
 

@@ -142,14 +142,14 @@ TEST(SiciConversion, WholeIdentifiers) {
 TEST(SiciConversion, SymbolAndErrors) {
     std::string text;
     int32_t err = 0;
-    std::string m = EncodeGs1Family(44, "0095-4403(1996)12*3;2-", 1, 0, text, err);
+    std::string m = EncodeGs1Family(44, "0095-4403(1996)12*3;2-", 1, 0, Code128SlotsSnapshot(), text, err);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(text, "0095-4403(1996)12*3;2-H");  // the check character is in the text only
     int32_t plainErr = 0;
-    EXPECT_EQ(m, EncodeCode128(9, "009544039011996076612632", 0, plainErr));
+    EXPECT_EQ(m, EncodeCode128(9, "009544039011996076612632", 0, Code128SlotsSnapshot(), plainErr));
 
     err = 0;
-    m = EncodeGs1Family(44, "0095-4403(1996)12", 0, 0, text, err);
+    m = EncodeGs1Family(44, "0095-4403(1996)12", 0, 0, Code128SlotsSnapshot(), text, err);
     EXPECT_EQ(err, KVX_ERR_FILE);
     EXPECT_TRUE(m.empty());
 }

@@ -1,7 +1,9 @@
 #include "symbologies/linear/code128.h"
 
+#include <cstring>
+
 #include "korvexa.h"
-#include "params/pattern_tables.h"
+#include "params/symbology_codes.h"
 #include "symbologies/linear/gs1_128.h"
 
 namespace kvx {
@@ -60,7 +62,7 @@ size_t StepAB(Working& w, size_t i, int& set, bool membershipOnly) {
         if (w.cls(i + 2) == own) {
             w.insert(i + 1, kShift);
         } else {
-            w.insert(i + 1, set == kCode128SetA ? kCodeB : kCodeA);
+            w.insert(i + 1, set == kCode128SetA ? c128::kCodeB : kCodeA);
             set = set == kCode128SetA ? kCode128SetB : kCode128SetA;
         }
         return i + 3;
@@ -77,7 +79,7 @@ size_t StepC(Working& w, size_t i, int& set) {
     }
     const int8_t own = FirstClass(w.ch(i));
     const bool toA = own == kSetAOnly || (own != kSetBOnly && w.cls(i + 1) == kSetAOnly);
-    w.insert(i, toA ? kCodeA : kCodeB);
+    w.insert(i, toA ? kCodeA : c128::kCodeB);
     set = toA ? kCode128SetA : kCode128SetB;
     return i + 1;
 }
@@ -86,13 +88,12 @@ void DeleteAll(std::string& s, char c) { std::erase(s, c); }
 
 }  // namespace
 
-int32_t TranslateControls(std::string& s) {
+int32_t TranslateControls(std::string& s, const Code128Controls& controls) {
     if (s.empty()) return 0;
-    const Code128Controls& controls = Code128Slots();
     for (char& ch : s) {
         for (int k = 0; k < kCode128SlotCount; ++k) {
             if (static_cast<unsigned char>(ch) == controls.slots[static_cast<size_t>(k)]) {
-                ch = static_cast<char>(197 + k);
+                ch = static_cast<char>(DefaultCode128Slot(k));
                 break;
             }
         }
@@ -229,12 +230,12 @@ void OptimiseCode128BC(std::string& s) {
                 pos = j + 1;
                 continue;
             }
-            if (end == kCodeB) {
+            if (end == c128::kCodeB) {
                 set = kCode128SetB;
                 pos = j + 1;
                 continue;
             }
-            insert((j - pos) % 2 ? j - 1 : j, kCodeB);
+            insert((j - pos) % 2 ? j - 1 : j, c128::kCodeB);
             set = kCode128SetB;
             pos = j + 2;
         }
@@ -242,7 +243,7 @@ void OptimiseCode128BC(std::string& s) {
     if (s.size() >= 5) {
         size_t n = 0;
         while (n < s.size() && digit(s.size() - 1 - n)) ++n;
-        if (n > 4 && n % 2) insert(s.size() - 1, kCodeB);
+        if (n > 4 && n % 2) insert(s.size() - 1, c128::kCodeB);
     }
 
     // Set B lacks the control characters: each one met in set B is shifted into set A.
@@ -250,13 +251,13 @@ void OptimiseCode128BC(std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == kStartC || c == kCodeC) set = kCode128SetC;
-        else if (c == kStartB || c == kCodeB) set = kCode128SetB;
+        else if (c == kStartB || c == c128::kCodeB) set = kCode128SetB;
         else if (set == kCode128SetB && FirstClass(c) == kSetAOnly) insert(i++, kShift);
     }
 }
 
-void PrepareCode128(std::string& data, int gs1Mode, int32_t flags) {
-    if (Code128Slots().custom) TranslateControls(data);
+void PrepareCode128(std::string& data, int gs1Mode, int32_t flags, const Code128Controls& controls) {
+    if (controls.custom) TranslateControls(data, controls);
     if (data.empty()) return;
     const bool ex1 = (flags & KVX_FLAG_EX1) != 0;
     const bool ex2 = (flags & KVX_FLAG_EX2) != 0;
@@ -274,13 +275,23 @@ void PrepareCode128(std::string& data, int gs1Mode, int32_t flags) {
     if (!data.empty() && static_cast<unsigned char>(data[0]) <= 0x7E) OptimiseCode128BC(data);
 }
 
-std::string_view Code128Pattern(int v) {
-    const PatternTable* table = GetPatternTable(4);
-    if (table == nullptr || v < 0 || v > 105) return {};
-    return RowPattern(*table, v);
+int32_t Code128NominalCharacters(int32_t code, const BarParams& p, const LibrarySnapshot& library) {
+    const size_t dataLength = strnlen(p.data, sizeof p.data);
+    int32_t n = static_cast<int32_t>(dataLength);
+    if (n > 1) {
+        // Symbol characters of the prepared data (on a copy), with the FNC1 of GS1-128.
+        std::string prepared(p.data, dataLength);
+        PrepareCode128(prepared, code == kGs1128 ? 1 : 0, p.flags, library.code128);
+        n = static_cast<int32_t>(prepared.size());
+        if (code == kGs1128) n += 1;
+    }
+    return n;
 }
 
-int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* modules, int32_t& errcode) {
+std::string_view Code128Pattern(int v) { return Code128Table::Standard().Pattern(v); }
+
+int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* modules, int32_t& errcode,
+                      const Code128Table& table) {
     const unsigned char c = At(prepared, st.pos);
     int value;
     if (st.set == kCode128Raw) {
@@ -294,7 +305,7 @@ int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* 
             st.pos += 1;
             // A digit pair needs two digits; anything else would read as a wrong pair.
             if (!IsDigit(next)) errcode = KVX_ERR_CHAR;
-        } else if (c == kCodeB) {
+        } else if (c == c128::kCodeB) {
             value = 100;
             st.set = kCode128SetB;
         } else if (c == kCodeA) {
@@ -318,7 +329,7 @@ int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* 
         switch (c) {
             case kShift: value = 98; st.shifted = true; break;
             case kCodeC: value = 99; st.set = kCode128SetC; break;
-            case kCodeB: value = 100; if (st.set == kCode128SetA) st.set = kCode128SetB; break;
+            case c128::kCodeB: value = 100; if (st.set == kCode128SetA) st.set = kCode128SetB; break;
             case kCodeA: value = 101; if (st.set == kCode128SetB) st.set = kCode128SetA; break;
             case kFnc1: value = 102; break;
             case kStartA: case kStartB: case kStartC:
@@ -349,17 +360,18 @@ int EncodeCode128Char(Code128State& st, std::string_view prepared, std::string* 
             }
         }
     }
-    if (value < 0 || value > 105) {
+    if (value < 0 || value >= Code128Table::kValues) {
         errcode = KVX_ERR_CHAR;
         return value;
     }
-    if (modules != nullptr) modules->append(Code128Pattern(value));
+    if (modules != nullptr) modules->append(table.Pattern(value));
     return value;
 }
 
 namespace {
 
-void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* modules, std::vector<int>* values) {
+void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* modules, std::vector<int>* values,
+           const Code128Table& table) {
     Code128State st;
     int start = 104;
     const unsigned char first = At(prepared, 0);
@@ -368,13 +380,9 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         st.set = first - kStartA;
         st.pos = 1;
     }
-    if (modules != nullptr && GetPatternTable(4) == nullptr) {
-        errcode = KVX_ERR_CODE;  // no Code 128 table to draw from
-        modules = nullptr;
-    }
     auto emit = [&](int v) {
         if (values != nullptr) values->push_back(v);
-        if (modules != nullptr) modules->append(Code128Pattern(v));
+        if (modules != nullptr) modules->append(table.Pattern(v));
     };
     if (modules != nullptr) {
         modules->clear();
@@ -389,14 +397,14 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         weight = 2;
     }
     while (st.pos < prepared.size()) {
-        const int v = EncodeCode128Char(st, prepared, modules, errcode);
+        const int v = EncodeCode128Char(st, prepared, modules, errcode, table);
         if (values != nullptr) values->push_back(v);
-        if (v >= 0 && v <= 105) sum += weight * v;
+        if (v >= 0 && v < Code128Table::kValues) sum += weight * v;
         ++weight;
     }
     const char check[2] = {static_cast<char>(sum % 103), 0};
     Code128State raw{kCode128Raw, 0, false};
-    const int v = EncodeCode128Char(raw, std::string_view(check, 1), modules, errcode);
+    const int v = EncodeCode128Char(raw, std::string_view(check, 1), modules, errcode, table);
     if (values != nullptr) values->push_back(v);
     if (modules != nullptr) {
         modules->append(kCode128Stop);
@@ -408,28 +416,29 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
 
 std::vector<int> Code128Values(std::string_view prepared, bool gs1, int32_t& errcode) {
     std::vector<int> values;
-    Build(prepared, gs1, errcode, nullptr, &values);
+    Build(prepared, gs1, errcode, nullptr, &values, Code128Table::Standard());
     return values;
 }
 
-std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& errcode) {
+std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& errcode, const Code128Table& table) {
     std::string modules;
-    Build(prepared, gs1, errcode, &modules, nullptr);
+    Build(prepared, gs1, errcode, &modules, nullptr, table);
     return modules;
 }
 
-std::string Code128BranchData(int32_t code, std::string_view data) {
+std::string Code128BranchData(int32_t code, std::string_view data, const Code128Controls& controls) {
     std::string s;
-    if (code == 62) s.push_back(static_cast<char>(Code128Slots().slots[8]));
-    if (code == 63) s.push_back(static_cast<char>(Code128Slots().slots[9]));
+    if (code == kCode128A) s.push_back(static_cast<char>(controls.slots[kStartASlot]));
+    if (code == kCode128B) s.push_back(static_cast<char>(controls.slots[kStartBSlot]));
     s.append(data);
     return s;
 }
 
-std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, int32_t& errcode) {
-    std::string prepared = Code128BranchData(code, data);
-    PrepareCode128(prepared, 0, flags);
-    return BuildCode128Symbol(prepared, false, errcode);
+std::string EncodeCode128(int32_t code, std::string_view data, int32_t flags, const Code128Controls& controls,
+                          int32_t& errcode, const Code128Table& table) {
+    std::string prepared = Code128BranchData(code, data, controls);
+    PrepareCode128(prepared, 0, flags, controls);
+    return BuildCode128Symbol(prepared, false, errcode, table);
 }
 
 void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text) {
@@ -437,16 +446,14 @@ void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text) {
         b.Fail(errcode);  // the module string stays in the element buffer for the host
         return;
     }
-    if (b.margin() != 0) b.AddQuietZone();
-    if (b.RenderBars(b.barRect, b.textHeight)) return;
-    if (b.bearerSize() != 0) b.DrawBearers();
-    b.RenderText(b.barRect, text);
+    b.FinishModules(text);
 }
 
 void DrawCode128(BranchContext& b) {
     const std::string text = b.data;
     int32_t errcode = 0;
-    b.elements = EncodeCode128(b.workingCode(), b.data, b.params->flags, errcode);
+    b.elements = EncodeCode128(b.workingCode(), b.data, b.params->flags, b.library().code128, errcode,
+                               Code128Table(b.table()));
     FinishCode128(b, errcode, text);
 }
 

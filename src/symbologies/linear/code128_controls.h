@@ -1,9 +1,9 @@
-// Code 128 control-character slots: the characters through which a host writes start codes,
-// code-set switches, Shift and the function characters into its data.
+// Code 128 control codes: the internal codes the slots translate to. The slots themselves are
+// a library-wide switch (params/globals.h: Code128SlotsSnapshot, SetCode128Slots, ...); a
+// drawing reads them from its snapshot.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "params/globals.h"
 
 namespace kvx {
 
@@ -23,18 +23,11 @@ constexpr unsigned char kStartC = 207;
 constexpr unsigned char kNul = 208;
 }  // namespace c128
 
-constexpr int kCode128SlotCount = 12;
+static_assert(DefaultCode128Slot(0) == c128::kDel && DefaultCode128Slot(kCode128SlotCount - 1) == c128::kNul,
+              "slot k stands for the internal code 197 + k");
 
-struct Code128Controls {
-    std::array<unsigned char, kCode128SlotCount> slots;  // the host's character per control
-    bool custom;  // while set, slot characters in the data are read as controls
-};
-
-// The library-wide slots (one copy per process, unsynchronised); the stored settings and the
-// control codes dialog read and write them directly.
-Code128Controls& Code128Slots();
-
-// The default character of slot k: its internal code.
-constexpr unsigned char DefaultCode128Slot(int k) { return static_cast<unsigned char>(197 + k); }
+// The slots of the Start A and Start B controls, which codes 62 and 63 put before their data.
+constexpr int kStartASlot = c128::kStartA - c128::kDel;
+constexpr int kStartBSlot = c128::kStartB - c128::kDel;
 
 }  // namespace kvx

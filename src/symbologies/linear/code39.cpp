@@ -1,15 +1,20 @@
 #include "symbologies/linear/code39.h"
 
-#include "params/pattern_tables.h"
+#include "params/symbology_codes.h"
+#include "symbologies/common/check_digits.h"
 
 namespace kvx {
 
 namespace {
 
-constexpr int32_t kStartStopRow = 43;  // '*'
 constexpr char kPound = static_cast<char>(0xA3);
 
-const PatternTable& Code39Table() { return *GetPatternTable(2); }
+constexpr int kPznDigits = 6;
+constexpr int kPznWeights[kPznDigits] = {2, 3, 4, 5, 6, 7};
+constexpr int kPosteDigits = 8;
+constexpr int kPosteWeights[kPosteDigits] = {8, 6, 4, 2, 3, 5, 9, 7};
+// Poste Italiane 39 data: two leading characters, 8 digits and the check digit, trailing capitals.
+constexpr size_t kPosteMaxData = 20;
 
 bool SentAsItself(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.';
@@ -19,81 +24,75 @@ void Gap(BranchContext& b, std::string& modules) {
     if (b.ex2()) modules += '0';
 }
 
-void AppendStart(BranchContext& b, std::string& modules) {
+void AppendStart(BranchContext& b, const Code39Table& table, std::string& modules) {
     modules += '0';
-    LookupCode39(b.dc, b.params, '*', modules, b.rowCount(), kStartStopRow);
+    LookupCode39(table, b.params, '*', modules, b.rowCount(), Code39Table::kStartStopRow);
     Gap(b, modules);
 }
 
-void AppendStop(BranchContext& b, std::string& modules) {
-    LookupCode39(b.dc, b.params, '*', modules, b.rowCount(), kStartStopRow);
+void AppendStop(BranchContext& b, const Code39Table& table, std::string& modules) {
+    LookupCode39(table, b.params, '*', modules, b.rowCount(), Code39Table::kStartStopRow);
 }
 
 // Every character by search, each with the wide-gap option; the sum of the values.
-int32_t AppendCharacters(BranchContext& b, std::string_view chars, std::string& modules) {
+int32_t AppendCharacters(BranchContext& b, const Code39Table& table, std::string_view chars, std::string& modules) {
     int32_t sum = 0;
     for (char c : chars) {
-        sum += LookupCode39(b.dc, b.params, c, modules, b.rowCount(), -1);
+        sum += LookupCode39(table, b.params, c, modules, b.rowCount(), -1);
         if (b.failed()) return sum;
         Gap(b, modules);
     }
     return sum;
 }
 
-// Quiet zone, bars, bearers and text: the common end of every code of the family.
-void Finish(BranchContext& b, std::string_view text) {
-    if (b.margin() != 0) b.AddQuietZone();
-    if (b.RenderBars(b.barRect, b.textHeight)) return;
-    if (b.bearerSize() != 0) b.DrawBearers();
-    b.RenderText(b.barRect, text);
-}
-
 // Codes 8, 13 and (on expanded data) 18.
-void DrawCode39(BranchContext& b, std::string_view chars, std::string text) {
+void DrawCode39(BranchContext& b, const Code39Table& table, std::string_view chars, std::string text) {
     std::string& modules = b.elements;
-    AppendStart(b, modules);
-    const int32_t sum = AppendCharacters(b, chars, modules);
+    AppendStart(b, table, modules);
+    const int32_t sum = AppendCharacters(b, table, chars, modules);
     if (b.failed()) return;
     if (b.params->achk) {
-        const int32_t check = sum % 43;
-        LookupCode39(b.dc, b.params, 0, modules, b.rowCount(), check);
+        const int32_t check = sum % Code39Table::kCheckModulus;
+        LookupCode39(table, b.params, 0, modules, b.rowCount(), check);
         Gap(b, modules);
-        if (b.params->schk) text += RowKey(Code39Table(), check)[0];
+        if (b.params->schk) text += table.Key(check);
     }
-    AppendStop(b, modules);
+    AppendStop(b, table, modules);
     if (b.ex1()) text = "*" + text + "*";
-    Finish(b, text);
+    b.FinishModules(text);
 }
 
-void DrawPzn(BranchContext& b) {
-    if (b.data.size() < 6) {
-        b.Fail(1);
+void DrawPzn(BranchContext& b, const Code39Table& table) {
+    if (b.data.size() < static_cast<size_t>(kPznDigits)) {
+        b.Fail(KVX_ERR_LENGTH);
         return;
     }
     // Only digits have a weight; anything else would give a meaningless check digit.
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = 0; i < static_cast<size_t>(kPznDigits); ++i)
         if (b.data[i] < '0' || b.data[i] > '9') {
-            b.Fail(4);
+            b.Fail(KVX_ERR_CHAR);
             return;
         }
     const int32_t check = PznCheckDigit(b.data);
     if (check < 0) {
-        b.Fail(4);
+        b.Fail(KVX_ERR_CHAR);
         return;
     }
-    const std::string encoded = "-" + b.data.substr(0, 6) + static_cast<char>('0' + check);
+    std::string encoded(1, '-');
+    encoded.append(b.data, 0, kPznDigits);
+    encoded.push_back(static_cast<char>('0' + check));
     std::string& modules = b.elements;
-    AppendStart(b, modules);
-    AppendCharacters(b, encoded, modules);
+    AppendStart(b, table, modules);
+    AppendCharacters(b, table, encoded, modules);
     if (b.failed()) return;
-    AppendStop(b, modules);
-    Finish(b, "PZN" + encoded);
+    AppendStop(b, table, modules);
+    b.FinishModules("PZN" + encoded);
 }
 
-void DrawPosteItaliane39(BranchContext& b) {
+void DrawPosteItaliane39(BranchContext& b, const Code39Table& table) {
     const std::string& data = b.data;
-    if (data.size() > 20) {
-        b.Fail(1);
+    if (data.size() > kPosteMaxData) {
+        b.Fail(KVX_ERR_LENGTH);
         return;
     }
     const std::string prefix = data.substr(0, 2);
@@ -104,39 +103,38 @@ void DrawPosteItaliane39(BranchContext& b) {
     while (suffixStart > prefix.size() && data[suffixStart - 1] >= 'A' && data[suffixStart - 1] <= 'Z') --suffixStart;
     const std::string suffix = data.substr(suffixStart);
     if (b.params->achk) {
-        digits = digits.substr(0, 8);
-        if (digits.size() == 8) digits += static_cast<char>('0' + PosteItaliane39CheckDigit(digits));
+        digits = digits.substr(0, kPosteDigits);
+        if (digits.size() == kPosteDigits) digits += static_cast<char>('0' + PosteItaliane39CheckDigit(digits));
     }
-    if (digits.size() != 9) {
-        b.Fail(1);
+    if (digits.size() != kPosteDigits + 1) {
+        b.Fail(KVX_ERR_LENGTH);
         return;
     }
     const std::string text =
         prefix + "  " + digits.substr(0, 4) + " " + digits.substr(4, 4) + " " + digits.substr(8, 1) + "  " + suffix;
     std::string& modules = b.elements;
-    AppendStart(b, modules);
-    AppendCharacters(b, prefix + digits + suffix, modules);
+    AppendStart(b, table, modules);
+    AppendCharacters(b, table, prefix + digits + suffix, modules);
     if (b.failed()) return;
-    AppendStop(b, modules);
-    Finish(b, text);
+    AppendStop(b, table, modules);
+    b.FinishModules(text);
 }
 
 }  // namespace
 
-int32_t LookupCode39(HDC, BarParams* params, char character, std::string& modules, int32_t rowCount,
-                     int32_t value) {
-    const PatternTable& table = Code39Table();
+int32_t LookupCode39(const Code39Table& table, BarParams* params, char character, std::string& modules,
+                     int32_t rowCount, int32_t value) {
     int32_t row = value;
     if (row < 0) {
-        row = FindRow(table, character, rowCount);
+        row = table.Find(character, rowCount);
         if (row < 0) {
-            params->errcode = 4;
+            params->errcode = KVX_ERR_CHAR;
             return 0;
         }
     }
-    const std::string_view pattern = RowPattern(table, row);
+    const std::string_view pattern = table.Pattern(row);
     if (pattern.empty()) {
-        params->errcode = 4;
+        params->errcode = KVX_ERR_CHAR;
         return 0;
     }
     modules.append(pattern);
@@ -144,9 +142,8 @@ int32_t LookupCode39(HDC, BarParams* params, char character, std::string& module
     return row;
 }
 
-bool ExpandFullAscii39(std::string_view data, std::string& out) {
+bool ExpandFullAscii39(const Code39Table& table, std::string_view data, std::string& out) {
     out.clear();
-    const PatternTable& table = Code39Table();
     for (char c : data) {
         if (c == kPound) c = '#';
         if (SentAsItself(c)) {
@@ -155,49 +152,45 @@ bool ExpandFullAscii39(std::string_view data, std::string& out) {
         }
         const unsigned char u = static_cast<unsigned char>(c);
         if (u > 0x7F) return false;
-        out.append(FullAsciiLine(table, u));
+        out.append(table.FullAscii(u));
     }
     return true;
 }
 
 int32_t PznCheckDigit(std::string_view digits) {
-    int32_t s = 0;
-    for (int i = 0; i < 6; ++i) s += (digits[static_cast<size_t>(i)] - '0') * (i + 2);
-    const int32_t check = s % 11;
+    const int32_t check = WeightedModulo(digits.substr(0, kPznDigits), kPznWeights, 11, WeightsFrom::kLeft);
     return check > 9 ? -1 : check;
 }
 
 int32_t PosteItaliane39CheckDigit(std::string_view digits) {
-    static constexpr int32_t kWeights[8] = {8, 6, 4, 2, 3, 5, 9, 7};
-    int32_t s = 0;
-    for (size_t i = 0; i < 8; ++i) s += (digits[i] - '0') * kWeights[i];
-    const int32_t r = s % 11;
+    const int32_t r = WeightedModulo(digits.substr(0, kPosteDigits), kPosteWeights, 11, WeightsFrom::kLeft);
     return r == 0 ? 5 : r == 1 ? 0 : 11 - r;
 }
 
 void DrawCode39Family(BranchContext& b) {
+    const Code39Table table(b.table());
     b.UseRatioMode();
     switch (b.workingCode()) {
-        case 18: {
+        case kExtCode39: {
             std::string expanded;
-            if (!ExpandFullAscii39(b.data, expanded)) {
-                b.Fail(4);
+            if (!ExpandFullAscii39(table, b.data, expanded)) {
+                b.Fail(KVX_ERR_CHAR);
                 return;
             }
             // Not cut to the data field's size: a cut pair would make the symbol read as other data.
             const std::string text = b.data;
             b.data = expanded;
-            DrawCode39(b, b.data, text);
+            DrawCode39(b, table, b.data, text);
             return;
         }
-        case 52:
-            DrawPosteItaliane39(b);
+        case kPosteItaliane39:
+            DrawPosteItaliane39(b, table);
             return;
-        case 67:
-            DrawPzn(b);
+        case kPzn:
+            DrawPzn(b, table);
             return;
         default:
-            DrawCode39(b, b.data, b.data);
+            DrawCode39(b, table, b.data, b.data);
             return;
     }
 }

@@ -7,21 +7,22 @@
 
 #include "engine/branch.h"
 #include "korvexa.h"
+#include "params/pattern_tables.h"
 
 namespace kvx {
 
 // Appends one character (its 12 modules and the one-module gap) and returns its value. A
 // negative value searches the character in rows 0 to rowCount - 1; otherwise that row is used.
 // A character not found: errcode 4, nothing appended, result 0.
-int32_t LookupCode39(HDC dc, BarParams* params, char character, std::string& modules, int32_t rowCount,
-                     int32_t value);
+int32_t LookupCode39(const Code39Table& table, BarParams* params, char character, std::string& modules,
+                     int32_t rowCount, int32_t value);
 
 // Code 39 full ASCII: digits, capitals, space, '-' and '.' as they are, every other character as
 // its two-character pair (the pound sign as '#'). False for a character above 0x7F other than
 // the pound sign, which has no pair.
-bool ExpandFullAscii39(std::string_view data, std::string& out);
+bool ExpandFullAscii39(const Code39Table& table, std::string_view data, std::string& out);
 
-// The PZN check digit of the first six characters, -1 when it would be 10.
+// The PZN check digit of the first six characters (weights 2 to 7), -1 when it would be 10.
 int32_t PznCheckDigit(std::string_view digits);
 
 // The Poste Italiane 39 check digit of eight digits (weights 8 6 4 2 3 5 9 7).

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
 #include "engine/gdi_handles.h"
-#include "engine/postscript.h"
 #include "engine/text_renderer.h"
-#include "params/globals.h"
 #include "platform/win.h"
 #include "symbologies/linear/ean_check.h"
 #include "symbologies/linear/ean_encoder.h"
-#include "symbologies/linear/publication_branch.h"
 
 namespace kvx {
 namespace {
@@ -65,12 +61,12 @@ void EanBarLengthRule(int32_t workingCode, int32_t reserve, int32_t position, in
     *topOffset = l.topOffset;
 }
 
-void DrawEanText(HDC dc, BarParams* params, const RECT& symbol, std::string_view text, EanTextMode mode,
-                 int32_t modules) {
-    if (Globals().drawingMode == 1) return;
+void DrawEanText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& symbol, std::string_view text,
+                 EanTextMode mode, int32_t modules) {
+    if (ctx.library.drawingMode == kModeNoText) return;
     StoreText(params, text);
     if (params->shtext == 0 || params->errcode != 0) return;
-    const EngineState& e = Engine();
+    const EngineState& e = ctx.engine;
     std::string kept;
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x7F) kept += c;
@@ -89,19 +85,20 @@ void DrawEanText(HDC dc, BarParams* params, const RECT& symbol, std::string_view
     const UINT previous = win::SetTextAlign(dc, TA_CENTER | TA_TOP);
     // PostScript is recorded in the horizontal orientation only.
     const bool ps = e.psRecording && !Vertical(e.orientation);
-    if (ps) PsFont();
+    if (ps) ctx.postscript.Font(e.font);
     for (const EanTextItem& item : LayoutEanText(f, kept)) {
         win::SetTextAlign(dc, item.align);
         win::ExtTextOutA(dc, item.x, item.y, ETO_CLIPPED, &item.clip, item.text.data(),
                          static_cast<UINT>(item.text.size()), nullptr);
-        if (ps) PsText(item.clip, item.text, item.text.size(), PsAlignment(item.align), 0);
+        if (ps) ctx.postscript.Text(item.clip, item.text, item.text.size(), PsAlignment(item.align), 0);
     }
     win::SetTextAlign(dc, previous);
 }
 
-void DrawPublicationLine(HDC dc, const RECT& symbol, const RECT& outer, RECT& reported, std::string_view line) {
-    if (Globals().drawingMode == 1) return;
-    const EngineState& e = Engine();
+void DrawPublicationLine(DrawContext& ctx, HDC dc, const RECT& symbol, const RECT& outer, RECT& reported,
+                         std::string_view line) {
+    if (ctx.library.drawingMode == kModeNoText) return;
+    const EngineState& e = ctx.engine;
     LOGFONTA lf = e.font;
     if (HGDIOBJ current = win::GetCurrentObject(dc, OBJ_FONT)) {
         LOGFONTA got{};
@@ -138,12 +135,13 @@ void DrawPublicationLine(HDC dc, const RECT& symbol, const RECT& outer, RECT& re
     }
 
     if (e.psRecording && !vertical) {
-        AppendPostScript("gsave\r");
-        PsFont(0.8f);
+        PostScriptRecording& ps = ctx.postscript;
+        ps.Append("gsave\r");
+        ps.Font(e.font, 0.8f);
         // Placed in the band the symbol left free, like the digits in theirs: the form for text
         // above a cell would put the baseline on the band's top edge, out of the picture.
-        PsText(RECT{symbol.left, outer.top, symbol.right, symbol.top}, line, n, 0, 0);
-        AppendPostScript("grestore\r");
+        ps.Text(RECT{symbol.left, outer.top, symbol.right, symbol.top}, line, n, 0, 0);
+        ps.Append("grestore\r");
     }
     win::SetTextAlign(dc, previous);
 }
@@ -160,7 +158,7 @@ void DrawEanFamily(BranchContext& b) {
         b.Fail(checked.errcode);
         return;
     }
-    EanSymbol s = BuildEanSymbol(code, addonDigits, checked, p->achk != 0, b.ex1());
+    EanSymbol s = BuildEanSymbol(code, addonDigits, checked, p->achk != 0, b.ex1(), EanTable(b.table()));
     b.elements = std::move(s.modules);
     if (s.errcode != 0) {
         b.Fail(s.errcode);
@@ -170,21 +168,21 @@ void DrawEanFamily(BranchContext& b) {
     // Bars: every bar ends half a text height above the bottom, digit bars a further half.
     b.SetBarLengthRule(EanBarLengthRule);
     RECT symbol = b.barRect;
-    if (b.state.bookNumberMode) symbol = MakeRoomForPublicationLine(symbol, b.state.fontHeight, b.orientation());
+    if (b.state().bookNumberMode) symbol = MakeRoomForPublicationLine(symbol, b.state().fontHeight, b.orientation());
     if (b.RenderBars(symbol, b.textHeight / 2)) return;
     if (addonDigits == 0 && b.bearerSize() != 0) b.DrawBearers();
 
     if (addonDigits == 0) {
-        DrawEanText(b.dc, p, symbol, s.main, EanTextMode::kAlone, s.mainModules + 20);
+        DrawEanText(b.ctx, b.dc, p, symbol, s.main, EanTextMode::kAlone, s.mainModules + 20);
     } else {
         const AddOnSplit parts = SplitForAddOn(symbol, b.orientation(), s.mainModules, s.addOnModules);
-        DrawEanText(b.dc, p, parts.main, s.main, EanTextMode::kMainWithAddOn, s.mainModules + 20);
+        DrawEanText(b.ctx, b.dc, p, parts.main, s.main, EanTextMode::kMainWithAddOn, s.mainModules + 20);
         if (p->shtext)
-            DrawEanText(b.dc, p, parts.addOn, s.addOnDigits, EanTextMode::kAddOn, s.addOnModules + 19);
+            DrawEanText(b.ctx, b.dc, p, parts.addOn, s.addOnDigits, EanTextMode::kAddOn, s.addOnModules + 19);
         StoreText(p, s.main + s.addOnDigits);
     }
-    if (b.state.bookNumberMode && p->shtext)
-        DrawPublicationLine(b.dc, symbol, b.barRect, b.callerRect, CurrentBookNumber().line);
+    if (b.state().bookNumberMode && p->shtext)
+        DrawPublicationLine(b.ctx, b.dc, symbol, b.barRect, b.callerRect, b.ctx.book.line);
 }
 
 }  // namespace kvx

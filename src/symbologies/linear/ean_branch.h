@@ -22,12 +22,13 @@ void EanBarLengthRule(int32_t workingCode, int32_t reserve, int32_t position, in
 // The human-readable digits of one part of the symbol: text is the main data with its check
 // digit (modes 0 and 1) or the add-on digits (mode 2); modules is the module count M the
 // positions are fractions of. Also stores text in params->text.
-void DrawEanText(HDC dc, BarParams* params, const RECT& symbol, std::string_view text, EanTextMode mode,
-                 int32_t modules);
+void DrawEanText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& symbol, std::string_view text,
+                 EanTextMode mode, int32_t modules);
 
 // The ISBN/ISSN/ISMN line centred above the symbol in a font 3/4 of the current one; outer is
 // the symbol rectangle before it made room for the line. The reported rectangle (caller units)
 // grows by half the line's height on the line's side.
-void DrawPublicationLine(HDC dc, const RECT& symbol, const RECT& outer, RECT& reported, std::string_view line);
+void DrawPublicationLine(DrawContext& ctx, HDC dc, const RECT& symbol, const RECT& outer, RECT& reported,
+                         std::string_view line);
 
 }  // namespace kvx

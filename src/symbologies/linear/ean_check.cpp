@@ -1,6 +1,8 @@
 #include "symbologies/linear/ean_check.h"
 
 #include "korvexa.h"
+#include "params/symbology_codes.h"
+#include "symbologies/common/check_digits.h"
 
 namespace kvx {
 namespace {
@@ -19,23 +21,15 @@ int LeadingValue(std::string_view s) {
     return value;
 }
 
-}  // namespace
+constexpr int kAddOn5Weights[] = {3, 9};
 
-int EanCheckDigit(std::string_view digits) {
-    int sum = 0;
-    int weight = 3;
-    for (size_t i = digits.size(); i-- > 0;) {
-        sum += weight * (static_cast<unsigned char>(digits[i]) - '0');
-        weight = 4 - weight;
-    }
-    return ((sum + 9) / 10) * 10 - sum;
-}
+}  // namespace
 
 int32_t VerifyEanCheckDigit(std::string_view digitsWithCheck) {
     if (digitsWithCheck.empty()) return KVX_ERR_DATA;
     const char last = digitsWithCheck.back();
     const int given = (last >= '0' && last <= '9') ? last - '0' : 0;
-    return given == EanCheckDigit(digitsWithCheck.substr(0, digitsWithCheck.size() - 1)) ? 0 : KVX_ERR_DATA;
+    return given == Gs1CheckDigit(digitsWithCheck.substr(0, digitsWithCheck.size() - 1)) ? 0 : KVX_ERR_DATA;
 }
 
 std::string ExpandUpcE(std::string_view d) {
@@ -91,14 +85,8 @@ int32_t CompressUpcA(std::string& upcA) {
 
 char AddOnParityDigit(std::string_view addOn) {
     if (addOn.size() == 2) return static_cast<char>('0' + LeadingValue(addOn) % 4);
-    int sum = 0;
-    int weight = 3;
-    for (size_t i = addOn.size(); i-- > 0;) {
-        sum += weight * (static_cast<unsigned char>(addOn[i]) - '0');
-        weight = 12 - weight;
-    }
     // A non-digit can make the sum negative; the parity digit stays a digit all the same.
-    return static_cast<char>('0' + ((sum % 10) + 10) % 10);
+    return static_cast<char>('0' + WeightedModulo(addOn, kAddOn5Weights, 10, WeightsFrom::kRight));
 }
 
 std::string UpcECheckSource(std::string_view sixDigits, bool numberSystem1) {
@@ -109,7 +97,7 @@ std::string UpcECheckSource(std::string_view sixDigits, bool numberSystem1) {
 
 EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
     EanCheckResult r;
-    const bool upcE = in.code == 5 || in.code == 23 || in.code == 24;
+    const bool upcE = in.code == kUpcE || in.code == kUpcEPlus2 || in.code == kUpcEPlus5;
     auto checkSource = [&](std::string_view main) {
         return upcE ? UpcECheckSource(main, in.ex1) : std::string(main);
     };
@@ -126,7 +114,7 @@ EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
                 r.errcode = KVX_ERR_LENGTH;
                 return r;
             }
-            r.main += static_cast<char>('0' + EanCheckDigit(checkSource(r.main)));
+            r.main += static_cast<char>('0' + Gs1CheckDigit(checkSource(r.main)));
         }
         r.addOn += AddOnParityDigit(r.addOn);
         return r;
@@ -137,7 +125,7 @@ EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
             r.errcode = KVX_ERR_LENGTH;
             return r;
         }
-        r.main += static_cast<char>('0' + EanCheckDigit(checkSource(r.main)));
+        r.main += static_cast<char>('0' + Gs1CheckDigit(checkSource(r.main)));
     }
     return r;
 }

@@ -7,11 +7,8 @@
 
 namespace kvx {
 
-// Modulo-10 check digit (0 to 9): weights 3, 1, 3, ... from the rightmost character; every
-// character counts as its byte value minus '0'.
-int EanCheckDigit(std::string_view digits);
-
-// 0 when the last character (a non-digit reading 0) is the check digit of the others, else 9.
+// 0 when the last character (a non-digit reading 0) is the GS1 check digit of the others,
+// else 9.
 int32_t VerifyEanCheckDigit(std::string_view digitsWithCheck);
 
 // The eleven-digit UPC-A number (number system "0" first, no check digit) of six UPC-E digits.

@@ -1,16 +1,11 @@
 #include "symbologies/linear/ean_encoder.h"
 
 #include "korvexa.h"
-#include "params/pattern_tables.h"
+#include "params/symbology_codes.h"
+#include "symbologies/common/modules.h"
 
 namespace kvx {
 namespace {
-
-// Sections of the EAN/UPC table after the digit rows.
-constexpr int kEan13Parity = 1;
-constexpr int kUpcEParity = 2;
-constexpr int kAddOn2Parity = 3;
-constexpr int kAddOn5Parity = 4;
 
 constexpr std::string_view kQuiet = "0000000000";
 constexpr std::string_view kAddOnGap = "000000000";
@@ -18,8 +13,8 @@ constexpr std::string_view kAddOnGap = "000000000";
 int DigitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : -1; }
 
 // A parity row, or errcode 4 when the selecting digit has none.
-std::string_view ParityRow(int section, int index, size_t needed, int32_t& errcode) {
-    const std::string_view row = EanSectionRow(section, index);
+std::string_view ParityRow(const EanTable& table, EanSection section, int index, size_t needed, int32_t& errcode) {
+    const std::string_view row = table.Parity(section, index);
     if (row.size() < needed) {
         errcode = KVX_ERR_CHAR;
         return {};
@@ -31,23 +26,23 @@ std::string_view ParityRow(int section, int index, size_t needed, int32_t& errco
 
 EanLayout EanLayoutOf(int32_t code) {
     switch (code) {
-        case 0:
-        case 2:
-        case 3:
+        case kEan13:
+        case kEan13Plus2:
+        case kEan13Plus5:
             return EanLayout::kEan13;
-        case 1:
-        case 21:
-        case 22:
+        case kEan8:
+        case kEan8Plus2:
+        case kEan8Plus5:
             return EanLayout::kEan8;
-        case 4:
-        case 19:
-        case 20:
+        case kUpcA:
+        case kUpcAPlus2:
+        case kUpcAPlus5:
             return EanLayout::kUpcA;
-        case 5:
-        case 23:
-        case 24:
-        case 64:
-        case 65:
+        case kUpcE:
+        case kUpcEPlus2:
+        case kUpcEPlus5:
+        case kUpcE0:
+        case kUpcE1:
             return EanLayout::kUpcE;
         default:
             return EanLayout::kNone;
@@ -72,66 +67,64 @@ int EanAddOnModules(int addonDigits) { return addonDigits == 2 ? 20 : addonDigit
 
 bool UpcENumberSystem1(int32_t code, bool ex1) {
     // UPC-E0 and UPC-E1 carry their number system in the code; ex1 would contradict the data.
-    if (code == 64 || code == 65) return code == 65;
+    if (code == kUpcE0 || code == kUpcE1) return code == kUpcE1;
     return ex1;
 }
 
-void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode) {
+void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode, const EanTable& table) {
     const auto byte = static_cast<unsigned char>(digit);
     if (byte < 0x1F) return;
     const int d = DigitValue(digit);
-    const PatternTable* table = GetPatternTable(0);
-    const std::string_view widths = (d >= 0 && table) ? RowPattern(*table, d) : std::string_view{};
-    if (widths.size() != 4) {
+    const std::string_view widths = d >= 0 ? table.SetAWidths(d) : std::string_view{};
+    if (widths.size() != EanTable::kWidths) {
         errcode = KVX_ERR_CHAR;
         return;
     }
-    char pattern[16];
-    size_t n = 0;
-    for (int e = 0; e < 4; ++e) {
-        const int w = widths[static_cast<size_t>(parity == 1 ? 3 - e : e)] - '0';
-        // Sets A and B start with a space, set C with a bar.
-        const bool bar = (parity == 2) ? (e % 2 == 0) : (e % 2 == 1);
-        for (int i = 0; i < w && n < sizeof pattern; ++i) pattern[n++] = bar ? '1' : '0';
-    }
-    modules.append(pattern, n);
+    // Set B is set A mirrored; sets A and B start with a space, set C with a bar.
+    const char mirrored[EanTable::kWidths] = {widths[3], widths[2], widths[1], widths[0]};
+    AppendWidths(modules, parity == 1 ? std::string_view(mirrored, EanTable::kWidths) : widths, parity == 2);
 }
 
-void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode) {
-    const std::string_view parity = ParityRow(kEan13Parity, leading, 6, errcode);
+void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode,
+                   const EanTable& table) {
+    const std::string_view parity = ParityRow(table, kEanParity13, leading, 6, errcode);
     if (parity.empty()) return;
     const size_t half = static_cast<size_t>(count / 2);
     modules += "101";
-    for (size_t i = 0; i < half && i < digits.size(); ++i) EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode);
+    for (size_t i = 0; i < half && i < digits.size(); ++i)
+        EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode, table);
     modules += "01010";
-    for (size_t i = half; i < 2 * half && i < digits.size(); ++i) EncodeEanDigit(digits[i], 2, modules, errcode);
+    for (size_t i = half; i < 2 * half && i < digits.size(); ++i) EncodeEanDigit(digits[i], 2, modules, errcode, table);
     modules += "101";
 }
 
-void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules,
-                int32_t& errcode) {
-    const std::string_view parity = ParityRow(kUpcEParity, check, 6, errcode);
+void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules, int32_t& errcode,
+                const EanTable& table) {
+    const std::string_view parity = ParityRow(table, kEanParityUpcE, check, 6, errcode);
     if (parity.empty()) return;
     modules += "101";
     for (size_t i = 0; i < 6 && i < sixDigits.size(); ++i) {
         const int set = parity[i] - '0';
-        EncodeEanDigit(sixDigits[i], numberSystem1 ? 1 - set : set, modules, errcode);
+        EncodeEanDigit(sixDigits[i], numberSystem1 ? 1 - set : set, modules, errcode, table);
     }
     modules += "010101";
 }
 
-void EncodeEanAddOn(int selector, int count, std::string_view digits, std::string& modules, int32_t& errcode) {
+void EncodeEanAddOn(int selector, int count, std::string_view digits, std::string& modules, int32_t& errcode,
+                    const EanTable& table) {
     const size_t k = static_cast<size_t>(count);
-    const std::string_view parity = ParityRow(count == 2 ? kAddOn2Parity : kAddOn5Parity, selector, k, errcode);
+    const std::string_view parity =
+        ParityRow(table, count == 2 ? kEanParityAddOn2 : kEanParityAddOn5, selector, k, errcode);
     if (parity.empty()) return;
     modules += "1011";
     for (size_t i = 0; i < k && i < digits.size(); ++i) {
         if (i > 0) modules += "01";
-        EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode);
+        EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode, table);
     }
 }
 
-EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& checked, bool achk, bool ex1) {
+EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& checked, bool achk, bool ex1,
+                         const EanTable& table) {
     EanSymbol s;
     s.main = checked.main;
     const EanLayout layout = EanLayoutOf(code);
@@ -153,21 +146,21 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
             if (m.size() != 13) return fail(KVX_ERR_LENGTH);
             if (!verify(m)) return s;
             if (DigitValue(m[0]) < 0) return fail(KVX_ERR_CHAR);
-            EncodeEanMain(DigitValue(m[0]), 12, std::string_view(m).substr(1), symbol, err);
+            EncodeEanMain(DigitValue(m[0]), 12, std::string_view(m).substr(1), symbol, err, table);
             break;
         case EanLayout::kEan8:
         case EanLayout::kUpcA: {
             const size_t n = layout == EanLayout::kEan8 ? 8 : 12;
             if (m.size() != n) return fail(KVX_ERR_LENGTH);
             if (!verify(m)) return s;
-            EncodeEanMain(0, static_cast<int>(n), m, symbol, err);
+            EncodeEanMain(0, static_cast<int>(n), m, symbol, err, table);
             break;
         }
         case EanLayout::kUpcE: {
             const bool ns1 = UpcENumberSystem1(code, ex1);
-            if (code == 64 || code == 65) {
+            if (code == kUpcE0 || code == kUpcE1) {
                 if (m.size() != 12) return fail(KVX_ERR_LENGTH);
-                if (m[0] != (code == 65 ? '1' : '0')) return fail(KVX_ERR_DATA);
+                if (m[0] != (code == kUpcE1 ? '1' : '0')) return fail(KVX_ERR_DATA);
                 if (!verify(m)) return s;
                 if (const int32_t e = CompressUpcA(s.main); e != 0) return fail(e);
             } else {
@@ -175,7 +168,7 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
                 if (!verify(UpcECheckSource(std::string_view(m).substr(0, 6), ns1) + m[6])) return s;
             }
             if (DigitValue(m[6]) < 0) return fail(KVX_ERR_CHAR);
-            EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, symbol, err);
+            EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, symbol, err, table);
             break;
         }
         case EanLayout::kNone:
@@ -194,7 +187,7 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
         const int selector = addonDigits == 2 ? (parity & 3) : parity - '0';
         s.addOnModules = EanAddOnModules(addonDigits);
         s.modules += kAddOnGap;
-        EncodeEanAddOn(selector, addonDigits, s.addOnDigits, s.modules, err);
+        EncodeEanAddOn(selector, addonDigits, s.addOnDigits, s.modules, err, table);
         s.modules += kQuiet;
     }
     s.errcode = err;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "params/pattern_tables.h"
 #include "symbologies/linear/ean_check.h"
 
 namespace kvx {
@@ -21,17 +22,20 @@ int EanAddOnModules(int addonDigits);
 
 // Appends the seven modules of a digit in set A (parity 0), B (1) or C (2). A byte below 0x1F
 // appends nothing; any other non-digit sets errcode 4 and appends nothing.
-void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode);
+void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode,
+                    const EanTable& table = EanTable::Standard());
 
 // EAN-13 (leading digit and the other twelve), UPC-A (0 and twelve) or EAN-8 (0 and eight).
-void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode);
+void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode,
+                   const EanTable& table = EanTable::Standard());
 
 // UPC-E: the parities of the check digit's row, inverted for number system 1.
-void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules,
-                int32_t& errcode);
+void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules, int32_t& errcode,
+                const EanTable& table = EanTable::Standard());
 
 // Two- or five-digit add-on with the parity row `selector`.
-void EncodeEanAddOn(int selector, int count, std::string_view digits, std::string& modules, int32_t& errcode);
+void EncodeEanAddOn(int selector, int count, std::string_view digits, std::string& modules, int32_t& errcode,
+                    const EanTable& table = EanTable::Standard());
 
 struct EanSymbol {
     int32_t errcode = 0;
@@ -44,7 +48,8 @@ struct EanSymbol {
 
 // The EAN/UPC branch after the check-digit step: length test, check-digit verification when
 // achk is clear, the main symbol, the add-on and the quiet zones.
-EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& checked, bool achk, bool ex1);
+EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& checked, bool achk, bool ex1,
+                         const EanTable& table = EanTable::Standard());
 
 // Number system 1 for UPC-E: code 65, or ex1 with the UPC-E codes 5, 23 and 24.
 bool UpcENumberSystem1(int32_t code, bool ex1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "korvexa.h"
+#include "params/symbology_codes.h"
+#include "symbologies/common/check_digits.h"
 #include "symbologies/linear/code128.h"
 #include "symbologies/linear/code128_controls.h"
 #include "symbologies/linear/sici.h"
@@ -44,23 +46,13 @@ void InsertFnc1Separators(std::string& data) {
     data = std::move(w);
 }
 
-char Gs1CheckDigit(std::string_view digits) {
-    int sum = 0;
-    int weight = 3;
-    for (size_t i = digits.size(); i-- > 0;) {
-        sum += weight * (digits[i] - '0');
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
 int32_t MakeEan14ElementString(std::string_view data, bool ex1, std::string& out) {
     if (data.size() != 13 && data.size() != 14) return KVX_ERR_LENGTH;
     const std::string_view item = data.substr(0, 13);  // a 14th character is dropped
     if (!AllDigits(item)) return KVX_ERR_CHAR;
     out = ex1 ? "(02)" : "(01)";
     out.append(item);
-    out.push_back(Gs1CheckDigit(item));
+    out.push_back(static_cast<char>('0' + Gs1CheckDigit(item)));
     return 0;
 }
 
@@ -69,27 +61,28 @@ int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out
     if (!AllDigits(data)) return KVX_ERR_CHAR;
     out = "(00)";
     out.append(data);
-    if (achk) out.push_back(Gs1CheckDigit(data));
+    if (achk) out.push_back(static_cast<char>('0' + Gs1CheckDigit(data)));
     return 0;
 }
 
-std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
-                            int32_t& errcode) {
+std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags,
+                            const Code128Controls& controls, std::string& text, int32_t& errcode,
+                            const Code128Table& table) {
     std::string prepared;
     int32_t err = 0;
     switch (code) {
-        case 44: {
+        case kSici: {
             text.assign(data);
             if (achk) SiciCheckCharacter(text);
             if (ConvertSici(data, prepared) != 1) {
                 errcode = KVX_ERR_FILE;  // the code the library uses for a failed SICI conversion
                 return {};
             }
-            PrepareCode128(prepared, 0, flags);
-            return BuildCode128Symbol(prepared, false, errcode);
+            PrepareCode128(prepared, 0, flags, controls);
+            return BuildCode128Symbol(prepared, false, errcode, table);
         }
-        case 45: err = MakeEan14ElementString(data, (flags & KVX_FLAG_EX1) != 0, prepared); break;
-        case 50: err = MakeSsccElementString(data, achk != 0, prepared); break;
+        case kEan14: err = MakeEan14ElementString(data, (flags & KVX_FLAG_EX1) != 0, prepared); break;
+        case kSscc: err = MakeSsccElementString(data, achk != 0, prepared); break;
         default: prepared.assign(data); break;
     }
     if (err != 0) {
@@ -97,14 +90,15 @@ std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, i
         return {};
     }
     text = prepared;  // element strings with their parentheses
-    PrepareCode128(prepared, 1, flags);
-    return BuildCode128Symbol(prepared, true, errcode);
+    PrepareCode128(prepared, 1, flags, controls);
+    return BuildCode128Symbol(prepared, true, errcode, table);
 }
 
 void DrawGs1Family(BranchContext& b) {
     std::string text;
     int32_t errcode = 0;
-    b.elements = EncodeGs1Family(b.workingCode(), b.data, b.params->achk, b.params->flags, text, errcode);
+    b.elements = EncodeGs1Family(b.workingCode(), b.data, b.params->achk, b.params->flags, b.library().code128, text,
+                                 errcode, Code128Table(b.table()));
     FinishCode128(b, errcode, text);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/branch.h"
+#include "params/globals.h"
+#include "params/pattern_tables.h"
 
 namespace kvx {
 
@@ -17,9 +19,6 @@ bool IsPredefinedLengthPrefix(std::string_view prefix);
 // Inserts an FNC1 before the '(' that follows each variable-length field; leaves the data
 // unchanged when an identifier's ')' is missing. Used before the parentheses are deleted.
 void InsertFnc1Separators(std::string& data);
-
-// Modulo-10 check digit, weights 3, 1, 3 ... from the rightmost character.
-char Gs1CheckDigit(std::string_view digits);
 
 // The element string (with parentheses) of an EAN-14: "(01)" ("(02)" with ex1), the first 13
 // digits and their check digit. 0, or errcode 1 (not 13 or 14 characters), 4 (not digits).
@@ -33,8 +32,9 @@ int32_t MakeSsccElementString(std::string_view data, bool achk, std::string& out
 // human-readable text in text. Codes 10, 45 and 50 are drawn in the GS1 form; SICI as plain
 // Code 128. Errors go to errcode (1 length, 4 and 5 encoding, 10 SICI conversion); after a
 // length or conversion error the module string is empty.
-std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags, std::string& text,
-                            int32_t& errcode);
+std::string EncodeGs1Family(int32_t code, std::string_view data, int32_t achk, int32_t flags,
+                            const Code128Controls& controls, std::string& text, int32_t& errcode,
+                            const Code128Table& table = Code128Table::Standard());
 
 // The engine branch of codes 10, 44, 45 and 50.
 void DrawGs1Family(BranchContext& b);

@@ -1,12 +1,16 @@
 #include "symbologies/linear/publication.h"
 
 #include "korvexa.h"
-#include "symbologies/linear/ean_check.h"
+#include "params/symbology_codes.h"
+#include "symbologies/common/check_digits.h"
 
 namespace kvx {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The ISSN check character weighs the seven digits 8 down to 2.
+constexpr int kIssnWeights[] = {8, 7, 6, 5, 4, 3, 2};
 
 std::string DigitsAndX(std::string_view s) {
     std::string out;
@@ -53,9 +57,9 @@ Split SplitAddOn(std::string_view text, size_t slashLimit, size_t fixed) {
 void ApplyAddOn(PublicationResult& r, const Split& split, int32_t code, int32_t nompc) {
     if (split.addOn.empty()) return;
     const bool two = split.addOn.size() == 2;
-    if (split.afterSlash && (code == 38 || code == 48) && nompc > 0) r.widenTo39ths = two ? 49 : 58;
+    if (split.afterSlash && (code == kIsbn || code == kIssn) && nompc > 0) r.widenTo39ths = two ? 49 : 58;
     r.data += split.addOn;
-    r.workingCode = two ? 2 : 3;
+    r.workingCode = two ? kEan13Plus2 : kEan13Plus5;
     r.addonDigits = two ? 2 : 5;
     r.nominalWidth = two ? 2450 : 2900;
     r.dlen = two ? 14 : 17;
@@ -66,7 +70,7 @@ PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc
     std::string text(data);
     const bool prefixed = text.rfind("978", 0) != 0 && text.rfind("979", 0) != 0;
     if (prefixed) text = "978-" + text;
-    const size_t fixed = code == 54 ? 2 : code == 55 ? 5 : 0;
+    const size_t fixed = code == kIsbnPlus2 ? 2 : code == kIsbnPlus5 ? 5 : 0;
     const Split split = SplitAddOn(text, 5, fixed);
     r.line = "ISBN " + split.text;
     r.data = FirstDigits(split.text, 12, 24);
@@ -74,7 +78,7 @@ PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc
     // the 13-digit number, not the old one, so that it states a valid ISBN.
     if (prefixed && r.data.size() == 12 && DigitsAndX(split.text.substr(4)).size() == 10) {
         const size_t check = r.line.find_last_of("0123456789X");
-        r.line[check] = static_cast<char>('0' + EanCheckDigit(r.data));
+        r.line[check] = static_cast<char>('0' + Gs1CheckDigit(r.data));
     }
     ApplyAddOn(r, split, code, nompc);
     return r;
@@ -82,7 +86,7 @@ PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc
 
 PublicationResult ConvertIssn(int32_t code, std::string_view data, int32_t nompc) {
     PublicationResult r;
-    const size_t fixed = code == 56 ? 2 : code == 57 ? 5 : 0;
+    const size_t fixed = code == kIssnPlus2 ? 2 : code == kIssnPlus5 ? 5 : 0;
     const Split split = SplitAddOn(data, std::string_view::npos, fixed);
     const std::string_view text = split.text;
     if (text.rfind("977", 0) == 0) {
@@ -121,22 +125,20 @@ std::string FormatIssn(std::string_view text) {
     text = CutAtSlash(text);
     const std::string kept = text.find('-') != std::string_view::npos ? DigitsAndX(text) : std::string(text);
     if (kept.size() < 7) return {};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i) sum += (8 - i) * (static_cast<unsigned char>(kept[static_cast<size_t>(i)]) - '0');
-    const int check = 11 - ((sum % 11) + 11) % 11;
+    const int check = 11 - WeightedModulo(std::string_view(kept).substr(0, 7), kIssnWeights, 11, WeightsFrom::kLeft);
     const char checkChar = check == 11 ? '0' : check == 10 ? 'X' : static_cast<char>('0' + check);
     return kept.substr(0, 4) + "-" + kept.substr(4, 3) + checkChar;
 }
 
 PublicationResult ConvertPublication(int32_t code, std::string_view data, int32_t nompc) {
     switch (code) {
-        case 38:
-        case 54:
-        case 55:
+        case kIsbn:
+        case kIsbnPlus2:
+        case kIsbnPlus5:
             return ConvertIsbn(code, data, nompc);
-        case 48:
-        case 56:
-        case 57:
+        case kIssn:
+        case kIssnPlus2:
+        case kIssnPlus5:
             return ConvertIssn(code, data, nompc);
         default:
             return ConvertIsmn(data);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "params/symbology_codes.h"
+
 namespace kvx {
 
 // Four digits, '-', three digits and the computed check character; empty for fewer than seven
@@ -14,7 +16,7 @@ std::string FormatIssn(std::string_view text);
 
 struct PublicationResult {
     int32_t errcode = 0;
-    int32_t workingCode = 0;      // 0, or 2 and 3 with a two- or five-digit add-on
+    int32_t workingCode = kEan13;  // kEan13Plus2 or kEan13Plus5 with a two- or five-digit add-on
     int32_t dlen = 12;            // 12, 14 or 17
     int32_t addonDigits = 0;      // 0, 2 or 5
     int32_t nominalWidth = 1950;  // 0.01 mm, EAN-13 with its add-on

@@ -3,16 +3,6 @@
 #include "symbologies/linear/publication.h"
 
 namespace kvx {
-namespace {
-
-BookNumber& Book() {
-    static BookNumber book;
-    return book;
-}
-
-}  // namespace
-
-const BookNumber& CurrentBookNumber() { return Book(); }
 
 void PrepareBookNumber(BranchContext& b) {
     BarParams* p = b.params;
@@ -31,10 +21,10 @@ void PrepareBookNumber(BranchContext& b) {
     // The EAN-13 form: with an add-on the check digit is computed like that of codes 2 and 3.
     b.symbology.addonDigits = r.addonDigits;
     if (r.addonDigits != 0) b.symbology.checkFlag = 1;
-    b.state.requestedCode = p->code;
-    b.state.workingCode = r.workingCode;
-    b.state.bookNumberMode = true;
-    Book() = {r.line, r.addonDigits};
+    b.state().requestedCode = p->code;
+    b.state().workingCode = r.workingCode;
+    b.state().bookNumberMode = true;
+    b.ctx.book = {r.line, r.addonDigits};
 }
 
 }  // namespace kvx

@@ -11,14 +11,7 @@ namespace kvx {
 // Codes 38, 48, 49, 54 to 57, right after the catalogue lookup: converts the working data to
 // EAN-13 data (working code 0, 2 or 3, book-number mode on, the requested code kept), sets
 // dlen and achk 1 in the block, widens the caller's rectangle for an add-on typed after '/'
-// with a nominal size, and keeps the publication number line for the drawing.
+// with a nominal size, and keeps the publication number line for the drawing (b.ctx.book).
 void PrepareBookNumber(BranchContext& b);
-
-// Working values of the redirected publication number, valid while book-number mode is on.
-struct BookNumber {
-    std::string line;         // e.g. "ISBN 978-0-306-40615-2"
-    int32_t addonDigits = 0;  // 0, 2 or 5
-};
-const BookNumber& CurrentBookNumber();
 
 }  // namespace kvx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "symbologies/common/check_digits.h"
+
 namespace kvx {
 namespace {
 
@@ -105,7 +107,7 @@ bool ConvertSiciChronology(std::string_view c, std::string& pattern, std::string
             break;
         case 6:
         case 8:
-            pattern = "4";
+            pattern.push_back('4');  // pattern is empty here
             AddPart(first.substr(4, 2), '1', '2', pattern, digits);
             if (first.size() == 6) pattern.push_back('0');
             else AddPart(first.substr(6, 2), '1', '2', pattern, digits);
@@ -182,12 +184,12 @@ void ConvertSiciEnumeration(std::string_view e, std::string& pattern, std::strin
 
 void SiciCheckCharacter(std::string& text) {
     if (text.size() < 12 || text.back() != '-') return;
-    int sum = 0;
-    for (size_t k = 0; k < text.size(); ++k) {
-        const int v = CharValue(text[text.size() - 1 - k]);
-        sum += k % 2 == 0 ? 3 * v : v;  // the last, third-last ... count three times
-    }
-    int check = 37 - sum % 37;
+    std::vector<int> values;
+    values.reserve(text.size());
+    for (char c : text) values.push_back(CharValue(c));
+    // The last, third-last ... characters count three times.
+    constexpr int kWeights[] = {3, 1};
+    int check = 37 - WeightedModulo(values, kWeights, 37, WeightsFrom::kRight);
     if (check == 37) check = 0;
     text.push_back(check < 10 ? static_cast<char>('0' + check)
                    : check < 36 ? static_cast<char>('A' + check - 10) : '#');

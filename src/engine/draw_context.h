@@ -1,0 +1,44 @@
+// The state of one drawing call, from the export down to the branch, the PostScript recording
+// and the file writer. Every export that draws makes one (a local) and passes it on; nothing
+// of a drawing lives in a global, so drawings on different blocks and device contexts can run
+// on many threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/image_colours.h"
+#include "engine/postscript.h"
+#include "korvexa.h"
+#include "params/globals.h"
+#include "params/pattern_tables.h"
+
+namespace kvx {
+
+// Working values of a book-number code redirected to EAN-13, valid while book-number mode is
+// on (set by the redirection, read by the EAN/UPC branch).
+struct BookNumber {
+    std::string line;         // e.g. "ISBN 978-0-306-40615-2"
+    int32_t addonDigits = 0;  // 0, 2 or 5
+};
+
+struct DrawContext {
+    // The library-wide switches as they are at the start of the call.
+    DrawContext() : library(TakeLibrarySnapshot()) {}
+    explicit DrawContext(const LibrarySnapshot& snapshot) : library(snapshot) {}
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
+
+    LibrarySnapshot library;                    // read only this, never the switches themselves
+    EngineState engine;                         // decoded options, bar area, tenths count, ...
+    const PatternTable* patternTable = nullptr;  // the table of the looked-up symbology's family
+    BookNumber book;
+    PostScriptRecording postscript;
+    // The colours the DIB, GIF and PCX colour tables take: fcolour and bcolour of the drawing
+    // that reached its branch (a monochrome bitmap puts the caller's own back).
+    ImageColours imageColours;
+    SIZE lastBitmap{};  // rectangle (0.01 mm) the last bitmap of this call was rendered from
+};
+
+}  // namespace kvx

@@ -1,0 +1,53 @@
+#include "symbologies/common/check_digits.h"
+
+#include <cstddef>
+
+namespace kvx {
+
+namespace {
+
+constexpr int kGs1Weights[] = {3, 1};
+
+template <typename ValueAt>
+int64_t Sum(size_t n, ValueAt value, std::span<const int> weights, WeightsFrom from) {
+    if (weights.empty()) return 0;
+    int64_t sum = 0;
+    size_t w = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = from == WeightsFrom::kLeft ? k : n - 1 - k;
+        sum += static_cast<int64_t>(value(i)) * weights[w];
+        if (++w == weights.size()) w = 0;
+    }
+    return sum;
+}
+
+int Residue(int64_t sum, int modulus) {
+    if (modulus <= 0) return 0;
+    return static_cast<int>(((sum % modulus) + modulus) % modulus);
+}
+
+}  // namespace
+
+int64_t WeightedSum(std::string_view digits, std::span<const int> weights, WeightsFrom from) {
+    return Sum(
+        digits.size(), [&](size_t i) { return static_cast<unsigned char>(digits[i]) - '0'; }, weights, from);
+}
+
+int64_t WeightedSum(std::span<const int> values, std::span<const int> weights, WeightsFrom from) {
+    return Sum(values.size(), [&](size_t i) { return values[i]; }, weights, from);
+}
+
+int WeightedModulo(std::string_view digits, std::span<const int> weights, int modulus, WeightsFrom from) {
+    return Residue(WeightedSum(digits, weights, from), modulus);
+}
+
+int WeightedModulo(std::span<const int> values, std::span<const int> weights, int modulus, WeightsFrom from) {
+    return Residue(WeightedSum(values, weights, from), modulus);
+}
+
+int Gs1CheckDigit(std::string_view digits) {
+    const int64_t sum = WeightedSum(digits, kGs1Weights, WeightsFrom::kRight);
+    return static_cast<int>(((sum + 9) / 10) * 10 - sum);
+}
+
+}  // namespace kvx
