@@ -11,7 +11,7 @@
 #include "platform/user/dialogs.h"
 #include "platform/win.h"
 #include "settings/code128_dialog.h"
-#include "settings/library_state.h"
+#include "params/globals.h"
 #include "settings/options_dialog.h"
 #include "settings/stored_drawing.h"
 #include "settings/stored_settings.h"
@@ -116,7 +116,7 @@ int32_t AskOptions(char* data, const int32_t* enableData, int32_t* width, int32_
     if (height != nullptr) *height = dialog.Chosen().ht;
     StoredSettingsAccess stored;
     kvx::settings::ApplyChosenOptions(dialog.Chosen(), &*stored);
-    kvx::settings::SetStoredSettingsLoaded(true);
+    kvx::SetStoredSettingsLoaded(true);
     return -1;
 }
 

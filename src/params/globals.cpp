@@ -72,6 +72,12 @@ void SetCode128CustomControls(bool on) {
     s.values.code128.custom = on;
 }
 
+void SetCode128SlotCharacters(const Code128SlotArray& slots) {
+    LibrarySettings& s = Settings();
+    const std::lock_guard lock(s.mutex);
+    s.values.code128.slots = slots;
+}
+
 bool StoredSettingsLoaded() {
     LibrarySettings& s = Settings();
     const std::lock_guard lock(s.mutex);

@@ -65,6 +65,9 @@ void SetCode128Slots(const Code128Controls& controls);
 void SetCode128Slot(int index, unsigned char character);
 // The custom-controls flag alone; the slots keep their characters.
 void SetCode128CustomControls(bool on);
+// The slots' characters alone; the custom-controls flag keeps its state.
+using Code128SlotArray = std::array<unsigned char, kCode128SlotCount>;
+void SetCode128SlotCharacters(const Code128SlotArray& slots);
 
 // The stored settings' loaded mark: cleared by BarInit so that the next stored-settings call
 // reads the settings again.

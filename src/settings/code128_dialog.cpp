@@ -1,6 +1,6 @@
 #include "settings/code128_dialog.h"
 
-#include "settings/library_state.h"
+#include "params/globals.h"
 
 namespace kvx::settings {
 namespace {
@@ -53,7 +53,7 @@ const user::DialogTemplate& Code128DialogTemplate() { return kTemplate; }
 Code128Dialog::Code128Dialog() : Dialog(kTemplate) {}
 
 void Code128Dialog::ShowSlots() {
-    const Code128Controls controls = Code128ControlsNow();
+    const Code128Controls controls = Code128SlotsSnapshot();
     for (size_t k = 0; k < c128dlg::kSlotEdits.size(); ++k) {
         const unsigned char c = controls.slots[k];
         SetText(c128dlg::kSlotEdits[k], c == 0 ? std::string() : std::string(1, static_cast<char>(c)));
@@ -68,7 +68,7 @@ void Code128Dialog::OnCommand(int32_t id, user::Notification code) {
         // At once: a later Cancel keeps the defaults.
         Code128SlotArray slots;
         for (int k = 0; k < kCode128SlotCount; ++k) slots[static_cast<size_t>(k)] = DefaultCode128Slot(k);
-        SetCode128SlotChars(slots);
+        SetCode128SlotCharacters(slots);
         ShowSlots();
     } else if (id == user::kIdOk) {
         Code128SlotArray slots;
@@ -76,7 +76,7 @@ void Code128Dialog::OnCommand(int32_t id, user::Notification code) {
             const std::string text = Text(c128dlg::kSlotEdits[k]);
             slots[k] = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
         }
-        SetCode128SlotChars(slots);
+        SetCode128SlotCharacters(slots);
         End(-1);
     } else if (id == user::kIdCancel) {
         End(0);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "settings/library_state.h"
+#include "params/globals.h"
 
 namespace kvx::settings {
 namespace {
@@ -216,23 +216,23 @@ void StoredSettingsAccess::EnsureLoaded() {
 }
 
 void StoredSettingsAccess::Load() {
-    Code128Controls controls = Code128ControlsNow();
+    Code128Controls controls = Code128SlotsSnapshot();
     DecodeStoredSettings(store::ReadSettingsValues(), &Instance(), &controls);
-    SetCode128Controls(controls);
+    SetCode128Slots(controls);
     SetStoredSettingsLoaded(true);
 }
 
 void StoredSettingsAccess::TakeSizesIfUnloaded() {
     if (StoredSettingsLoaded()) return;
     StoredSettings scratch = Instance();
-    Code128Controls controls = Code128ControlsNow();
+    Code128Controls controls = Code128SlotsSnapshot();
     DecodeStoredSettings(store::ReadSettingsValues(), &scratch, &controls);
     Instance().wd = scratch.wd;
     Instance().ht = scratch.ht;
 }
 
 void StoredSettingsAccess::Save() {
-    store::WriteSettingsValues(EncodeStoredSettings(Instance(), Code128ControlsNow()));
+    store::WriteSettingsValues(EncodeStoredSettings(Instance(), Code128SlotsSnapshot()));
     SetStoredSettingsLoaded(true);
 }
 

@@ -11,7 +11,7 @@
 
 #include "korvexa.h"
 #include "platform/store/settings_store.h"
-#include "symbologies/linear/code128_controls.h"
+#include "params/globals.h"
 
 namespace kvx::settings {
 

@@ -10,7 +10,7 @@
 
 #include "platform/user/dialogs.h"
 #include "platform/win.h"
-#include "settings/library_state.h"
+#include "params/globals.h"
 #include "settings/stored_settings.h"
 
 namespace kvxtest {
@@ -24,7 +24,7 @@ void SettingsTest::SetUp() {
     kvx::Code128Controls defaults{};
     for (int k = 0; k < kvx::kCode128SlotCount; ++k) defaults.slots[static_cast<size_t>(k)] = kvx::DefaultCode128Slot(k);
     defaults.custom = false;
-    kvx::settings::SetCode128Controls(defaults);
+    kvx::SetCode128Slots(defaults);
     {
         // Members the store does not hold (data, tshift, ...) as BarInit gives them.
         kvx::settings::StoredSettingsAccess stored;
