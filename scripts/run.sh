@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DKVX_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$(nproc)" --target korvexa-cli
 mkdir -p out
 cli=build/tools/korvexa/korvexa
 "$cli" list
