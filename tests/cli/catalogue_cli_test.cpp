@@ -12,17 +12,6 @@ namespace {
 
 using kvxtest::RunCli;
 
-// What the library says about drawing a code: refused as an invalid code type when no encoder draws it.
-bool LibraryDraws(int32_t code) {
-    BarParams p;
-    BarInit(&p);
-    p.code = code;
-    std::strcpy(p.data, "0");
-    p.units = -1;
-    BarCodep(nullptr, &p);
-    return p.errcode != KVX_ERR_CODE;
-}
-
 TEST(CliList, PrintsEverySymbologyAndWhetherItDraws) {
     const auto r = RunCli(KVX_CLI, {"list"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -36,8 +25,10 @@ TEST(CliList, PrintsEverySymbologyAndWhetherItDraws) {
         EXPECT_EQ(code, rows) << line;
         const std::string name = kvx::SymbologyName(code);
         ASSERT_EQ(line.compare(5, name.size(), name), 0) << "full names, not the 15-character field: " << line;
+        // A code draws today when drawing it is refused for its data, if at all, not as an invalid code type.
         const bool yes = line.compare(24, 3, "yes") == 0;
-        EXPECT_EQ(yes, LibraryDraws(code)) << line;
+        const auto drawn = RunCli(KVX_CLI, {"pattern", std::to_string(code), "0"});
+        EXPECT_EQ(yes, drawn.err.find("Invalid code type") == std::string::npos) << line << ": " << drawn.err;
         drawing += yes;
         ++rows;
     }
