@@ -91,7 +91,8 @@ std::optional<std::vector<std::string>> Arguments::Parse(const std::vector<std::
 }
 
 void Arguments::PrintHelp() const {
-    std::printf("usage: korvexa %s\n\n%s\n", command_.synopsis, command_.description);
+    std::printf("usage: korvexa %s\n\n%s", command_.synopsis, command_.description);
+    if (headings_.empty() || headings_.front().before > 0) std::printf("\nOptions:\n");
     size_t heading = 0;
     for (size_t i = 0; i <= options_.size(); ++i) {
         while (heading < headings_.size() && headings_[heading].before == i)
