@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${KVX_JOBS:-$(nproc)}  # KVX_JOBS caps the parallel jobs on a shared machine
 
 run_suite() {
   local dir=$1; shift
