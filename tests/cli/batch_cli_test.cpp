@@ -59,6 +59,7 @@ TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
     EXPECT_NE(csv.err.find("line 1: unknown symbology 'no such code'"), std::string::npos) << csv.err;
     EXPECT_NE(csv.err.find("line 2: a row holds at most 3 fields"), std::string::npos) << csv.err;
     EXPECT_NE(csv.err.find("line 3: a quoted field is not closed"), std::string::npos) << csv.err;
+    EXPECT_LT(csv.err.find("line 1:"), csv.err.find("line 2:")) << "by line, whenever each was found";
 }
 
 TEST_F(BatchCli, StandardInputPatternsAndUsage) {

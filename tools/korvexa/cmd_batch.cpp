@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -86,26 +87,94 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// The files written, made durable with one sync of each file system they are on.
-bool SyncFolders(const std::vector<std::string>& files) {
+// The files written, made durable with one sync of each file system they are on; 0, or the
+// errno value of the first folder that failed.
+int SyncFolders(const std::vector<std::string>& files) {
     std::set<std::string> folders;
     for (const std::string& f : files) {
         const size_t slash = f.rfind('/');
         folders.insert(slash == std::string::npos ? "." : slash == 0 ? "/" : f.substr(0, slash));
     }
     std::set<dev_t> synced;
-    bool good = true;
+    int error = 0;
     for (const std::string& folder : folders) {
         const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st{};
-        if (fd < 0 || fstat(fd, &st) != 0) {
-            good = false;
-        } else if (synced.insert(st.st_dev).second) {
-            good = syncfs(fd) == 0 && good;
-        }
+        if (fd < 0 || fstat(fd, &st) != 0 || (synced.insert(st.st_dev).second && syncfs(fd) != 0))
+            error = error != 0 ? error : errno;
         if (fd >= 0) close(fd);
     }
-    return good;
+    return error;
+}
+
+struct Row {
+    size_t line;
+    std::vector<std::string> fields;  // data, then the output file and the symbology if given
+};
+
+// Messages about rows, printed by line at the end.
+class Notes {
+public:
+    void Add(size_t line, const std::string& message) { items_.push_back({line, message}); }
+    size_t size() const { return items_.size(); }
+    // The first few, so that a batch that fails throughout says so in a screenful.
+    void Print(const char* kind) {
+        constexpr size_t kShown = 20;
+        std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < items_.size() && i < kShown; ++i)
+            std::fprintf(stderr, "korvexa: line %zu: %s\n", items_[i].first, items_[i].second.c_str());
+        if (items_.size() > kShown) std::fprintf(stderr, "korvexa: ... and %zu more %s\n", items_.size() - kShown, kind);
+    }
+
+private:
+    std::vector<std::pair<size_t, std::string>> items_;
+};
+
+std::vector<Row> ReadRows(std::istream& in, Notes& failures) {
+    std::vector<Row> rows;
+    size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        try {
+            std::vector<std::string> fields =
+                line.find_first_of(",\"") == std::string::npos ? std::vector<std::string>{line} : SplitRow(line);
+            if (rows.empty() && failures.size() == 0 && IsHeading(fields)) continue;
+            if (fields.size() > 3) throw Failure{"a row holds at most 3 fields: data, output file, symbology"};
+            rows.push_back({number, std::move(fields)});
+        } catch (const Failure& f) {
+            failures.Add(number, f.message);
+        }
+    }
+    return rows;
+}
+
+// Draws every row; returns the files written.
+std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const Placement& place,
+                                  const std::string& pattern, Notes& failures, Notes& warnings) {
+    std::vector<std::string> written;
+    Progress progress(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        try {
+            SymbolRequest r = symbol.request();
+            SetData(r.params, symbol.Convert(row.fields[0]));
+            if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
+            const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
+            const std::string target = given.empty() ? FileName(pattern, row.line) : given;
+            std::string warning;
+            DrawToTarget(r, place, target, &warning);
+            written.push_back(target);
+            if (!warning.empty()) warnings.Add(row.line, "warning: " + warning);
+        } catch (const Failure& f) {
+            failures.Add(row.line, f.message);
+        } catch (const UsageError& u) {
+            failures.Add(row.line, u.message);
+        }
+        progress.Step(i + 1);
+    }
+    return written;
 }
 
 int RunBatch(const Command& self, const std::vector<std::string>& args) {
@@ -133,28 +202,8 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
         if (!file) throw Failure{source + ": " + std::strerror(errno)};
     }
     std::istream& in = source == "-" ? std::cin : file;
-    struct Row {
-        size_t line;
-        std::vector<std::string> fields;
-    };
-    std::vector<Row> rows;
-    std::vector<std::string> failures;
-    size_t number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        try {
-            std::vector<std::string> fields = line.find_first_of(",\"") == std::string::npos
-                                                  ? std::vector<std::string>{line}
-                                                  : SplitRow(line);
-            if (rows.empty() && failures.empty() && IsHeading(fields)) continue;
-            if (fields.size() > 3) throw Failure{"a row holds at most 3 fields: data, output file, symbology"};
-            rows.push_back({number, std::move(fields)});
-        } catch (const Failure& f) {
-            failures.push_back("line " + std::to_string(number) + ": " + f.message);
-        }
-    }
+    Notes failures, warnings;
+    const std::vector<Row> rows = ReadRows(in, failures);
     if (pattern.find("{n}") == std::string::npos) {
         for (const Row& row : rows)
             if (row.fields.size() < 2 || Trim(row.fields[1]).empty())
@@ -164,45 +213,15 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
 
     // One sync at the end instead of one per file; this thread's writes only.
     const KvxBOOL syncing = KvxSetFileSync(0);
-    std::vector<std::string> written, warnings;
-    {
-    Progress progress(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        const std::string where = "line " + std::to_string(row.line) + ": ";
-        try {
-            SymbolRequest r = symbol.request();
-            SetData(r.params, symbol.Convert(row.fields[0]));
-            if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
-            const std::string target = row.fields.size() > 1 && !Trim(row.fields[1]).empty()
-                                           ? Trim(row.fields[1])
-                                           : FileName(pattern, row.line);
-            std::string warning;
-            DrawToTarget(r, place, target, &warning);
-            written.push_back(target);
-            if (!warning.empty()) warnings.push_back(where + "warning: " + warning);
-        } catch (const Failure& f) {
-            failures.push_back(where + f.message);
-        } catch (const UsageError& u) {
-            failures.push_back(where + u.message);
-        }
-        progress.Step(i + 1);
-    }
-    }  // the bar is cleared before the summary
+    const std::vector<std::string> written = DrawRows(rows, symbol, place, pattern, failures, warnings);
     KvxSetFileSync(syncing);
-    const bool durable = SyncFolders(written);
+    const int syncError = SyncFolders(written);
 
-    // The first few of each, so that a batch that fails throughout says so in a screenful.
-    constexpr size_t kShown = 20;
-    for (const auto* list : {&warnings, &failures}) {
-        for (size_t i = 0; i < list->size() && i < kShown; ++i) std::fprintf(stderr, "korvexa: %s\n", (*list)[i].c_str());
-        if (list->size() > kShown)
-            std::fprintf(stderr, "korvexa: ... and %zu more %s\n", list->size() - kShown,
-                         list == &warnings ? "warnings" : "failures");
-    }
+    warnings.Print("warnings");
+    failures.Print("failures");
     std::printf("%zu symbols written, %zu failed\n", written.size(), failures.size());
-    if (!durable) std::fprintf(stderr, "korvexa: the files could not be synced to disk: %s\n", std::strerror(errno));
-    return failures.empty() && durable ? kExitOk : kExitFailed;
+    if (syncError != 0) std::fprintf(stderr, "korvexa: the files could not be synced to disk: %s\n", std::strerror(syncError));
+    return failures.size() == 0 && syncError == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace

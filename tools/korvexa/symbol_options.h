@@ -30,6 +30,7 @@ public:
     void SetSymbol(const std::string& code, const std::string& data);
 
     SymbolRequest& request() { return request_; }
+    const SymbolRequest& request() const { return request_; }
 
 private:
     SymbolRequest request_;
