@@ -33,108 +33,145 @@ extern "C" {
 
 /* ---- Windows-shaped types ------------------------------------------------------------ */
 
-#ifndef KVX_NO_WINDOWS_TYPES
-typedef int32_t BOOL;
-typedef uint8_t BYTE;
-typedef uint16_t WORD;
-typedef uint32_t DWORD;
-typedef int32_t LONG;
-typedef uint32_t UINT;
-typedef uint32_t COLORREF; /* 0x00BBGGRR */
+/* The header declares everything with the Kvx names below. It also gives them their Windows
+ * names (BOOL, RECT, HDC, ...) for hosts ported from Windows, unless the host defines
+ * KVX_NO_WINDOWS_TYPES before including it: then the header declares no name outside
+ * Kvx..., KVX_... and the exports, so it sits beside X11, GTK or any other headers. */
+typedef int32_t KvxBOOL;
+typedef uint8_t KvxBYTE;
+typedef uint16_t KvxWORD;
+typedef uint32_t KvxDWORD;
+typedef int32_t KvxLONG;
+typedef uint32_t KvxUINT;
+typedef uint32_t KvxCOLORREF; /* 0x00BBGGRR */
 
-typedef void *HANDLE;
-typedef void *HGDIOBJ;
-typedef void *HGLOBAL;
-typedef struct KvxDc_ *HDC;
-typedef struct KvxPen_ *HPEN;
-typedef struct KvxBrush_ *HBRUSH;
-typedef struct KvxFont_ *HFONT;
-typedef struct KvxBitmap_ *HBITMAP;
-typedef struct KvxPalette_ *HPALETTE;
-typedef struct KvxMetaFile_ *HMETAFILE;
-typedef struct KvxEnhMetaFile_ *HENHMETAFILE;
-typedef struct KvxWnd_ *HWND;
-typedef struct KvxModule_ *HMODULE;
+typedef void *KvxHANDLE;
+typedef void *KvxHGDIOBJ;
+typedef void *KvxHGLOBAL;
+typedef struct KvxDc_ *KvxHDC;
+typedef struct KvxPen_ *KvxHPEN;
+typedef struct KvxBrush_ *KvxHBRUSH;
+typedef struct KvxFont_ *KvxHFONT;
+typedef struct KvxBitmap_ *KvxHBITMAP;
+typedef struct KvxPalette_ *KvxHPALETTE;
+typedef struct KvxMetaFile_ *KvxHMETAFILE;
+typedef struct KvxEnhMetaFile_ *KvxHENHMETAFILE;
+typedef struct KvxWnd_ *KvxHWND;
+typedef struct KvxModule_ *KvxHMODULE;
 
-typedef struct tagRECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-} RECT;
+typedef struct KvxRECT {
+    KvxLONG left;
+    KvxLONG top;
+    KvxLONG right;
+    KvxLONG bottom;
+} KvxRECT;
 
-typedef struct tagPOINT {
-    LONG x;
-    LONG y;
-} POINT;
+typedef struct KvxPOINT {
+    KvxLONG x;
+    KvxLONG y;
+} KvxPOINT;
 
-typedef struct tagSIZE {
-    LONG cx;
-    LONG cy;
-} SIZE;
+typedef struct KvxSIZE {
+    KvxLONG cx;
+    KvxLONG cy;
+} KvxSIZE;
 
-#define LF_FACESIZE 32
-typedef struct tagLOGFONTA {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    char lfFaceName[LF_FACESIZE];
-} LOGFONTA;
+#define KVX_LF_FACESIZE 32
+typedef struct KvxLOGFONTA {
+    KvxLONG lfHeight;
+    KvxLONG lfWidth;
+    KvxLONG lfEscapement;
+    KvxLONG lfOrientation;
+    KvxLONG lfWeight;
+    KvxBYTE lfItalic;
+    KvxBYTE lfUnderline;
+    KvxBYTE lfStrikeOut;
+    KvxBYTE lfCharSet;
+    KvxBYTE lfOutPrecision;
+    KvxBYTE lfClipPrecision;
+    KvxBYTE lfQuality;
+    KvxBYTE lfPitchAndFamily;
+    char lfFaceName[KVX_LF_FACESIZE];
+} KvxLOGFONTA;
 
-typedef struct tagBITMAP {
-    LONG bmType;
-    LONG bmWidth;
-    LONG bmHeight;
-    LONG bmWidthBytes;
-    WORD bmPlanes;
-    WORD bmBitsPixel;
+typedef struct KvxBITMAP {
+    KvxLONG bmType;
+    KvxLONG bmWidth;
+    KvxLONG bmHeight;
+    KvxLONG bmWidthBytes;
+    KvxWORD bmPlanes;
+    KvxWORD bmBitsPixel;
     void *bmBits;
-} BITMAP;
+} KvxBITMAP;
 
-typedef struct tagMETAFILEPICT {
-    LONG mm;
-    LONG xExt;
-    LONG yExt;
-    HMETAFILE hMF;
-} METAFILEPICT;
+typedef struct KvxMETAFILEPICT {
+    KvxLONG mm;
+    KvxLONG xExt;
+    KvxLONG yExt;
+    KvxHMETAFILE hMF;
+} KvxMETAFILEPICT;
 
-typedef struct tagBITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-} BITMAPINFOHEADER;
+typedef struct KvxBITMAPINFOHEADER {
+    KvxDWORD biSize;
+    KvxLONG biWidth;
+    KvxLONG biHeight;
+    KvxWORD biPlanes;
+    KvxWORD biBitCount;
+    KvxDWORD biCompression;
+    KvxDWORD biSizeImage;
+    KvxLONG biXPelsPerMeter;
+    KvxLONG biYPelsPerMeter;
+    KvxDWORD biClrUsed;
+    KvxDWORD biClrImportant;
+} KvxBITMAPINFOHEADER;
 
-typedef struct tagRGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-} RGBQUAD;
+typedef struct KvxRGBQUAD {
+    KvxBYTE rgbBlue;
+    KvxBYTE rgbGreen;
+    KvxBYTE rgbRed;
+    KvxBYTE rgbReserved;
+} KvxRGBQUAD;
 
-typedef struct tagBITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-} BITMAPINFO;
+typedef struct KvxBITMAPINFO {
+    KvxBITMAPINFOHEADER bmiHeader;
+    KvxRGBQUAD bmiColors[1];
+} KvxBITMAPINFO;
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define KVX_RGB(r, g, b) \
+    ((KvxCOLORREF)(((KvxBYTE)(r)) | ((KvxWORD)((KvxBYTE)(g)) << 8) | (((KvxDWORD)(KvxBYTE)(b)) << 16)))
+
+#ifndef KVX_NO_WINDOWS_TYPES
+typedef KvxBOOL BOOL;
+typedef KvxBYTE BYTE;
+typedef KvxWORD WORD;
+typedef KvxDWORD DWORD;
+typedef KvxLONG LONG;
+typedef KvxUINT UINT;
+typedef KvxCOLORREF COLORREF;
+typedef KvxHANDLE HANDLE;
+typedef KvxHGDIOBJ HGDIOBJ;
+typedef KvxHGLOBAL HGLOBAL;
+typedef KvxHDC HDC;
+typedef KvxHPEN HPEN;
+typedef KvxHBRUSH HBRUSH;
+typedef KvxHFONT HFONT;
+typedef KvxHBITMAP HBITMAP;
+typedef KvxHPALETTE HPALETTE;
+typedef KvxHMETAFILE HMETAFILE;
+typedef KvxHENHMETAFILE HENHMETAFILE;
+typedef KvxHWND HWND;
+typedef KvxHMODULE HMODULE;
+typedef KvxRECT RECT;
+typedef KvxPOINT POINT;
+typedef KvxSIZE SIZE;
+typedef KvxLOGFONTA LOGFONTA;
+typedef KvxBITMAP BITMAP;
+typedef KvxMETAFILEPICT METAFILEPICT;
+typedef KvxBITMAPINFOHEADER BITMAPINFOHEADER;
+typedef KvxRGBQUAD RGBQUAD;
+typedef KvxBITMAPINFO BITMAPINFO;
+#define LF_FACESIZE KVX_LF_FACESIZE
+#define RGB(r, g, b) KVX_RGB(r, g, b)
 #endif /* KVX_NO_WINDOWS_TYPES */
 
 /* ---- Parameter block ------------------------------------------------------------------ */
@@ -149,8 +186,8 @@ typedef struct BarParams {
     int32_t nompc;     /* nominal size in percent, 11..399 */
     int32_t reduc;     /* bar width reduction in percent (negative: of the narrow module) */
     int32_t brdr;      /* blank border, x 20 rectangle units */
-    COLORREF fcolour;  /* bars, bearers and text */
-    COLORREF bcolour;  /* background */
+    KvxCOLORREF fcolour;  /* bars, bearers and text */
+    KvxCOLORREF bcolour;  /* background */
     int32_t errcode;   /* out: 0 or an error code (KVX_ERR_...) */
     char data[84];     /* the data, at most 80 characters */
     int32_t dlen;      /* out: expected data length */
@@ -187,11 +224,11 @@ static_assert(offsetof(BarParams, bsize) == 260, "BarParams.bsize");
 static_assert(offsetof(BarParams, xmils) == 268, "BarParams.xmils");
 static_assert(offsetof(BarParams, msize) == 276, "BarParams.msize");
 static_assert(offsetof(BarParams, just) == 288, "BarParams.just");
-static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA is 60 bytes");
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+static_assert(sizeof(KvxLOGFONTA) == 60, "KvxLOGFONTA is 60 bytes");
+static_assert(sizeof(KvxBITMAPINFOHEADER) == 40, "KvxBITMAPINFOHEADER is 40 bytes");
 #else
 /* C99 has no static assertion: a negative array size stops the compile instead. */
-#define KVX_ASSERT_(name, cond) typedef char kvx_assert_##name[(cond) ? 1 : -1]
+#define KVX_ASSERT_(name, cond) typedef char KvxAssert_##name[(cond) ? 1 : -1]
 KVX_ASSERT_(size, sizeof(BarParams) == 292);
 KVX_ASSERT_(name, offsetof(BarParams, name) == 4);
 KVX_ASSERT_(shtext, offsetof(BarParams, shtext) == 20);
@@ -206,8 +243,8 @@ KVX_ASSERT_(bsize, offsetof(BarParams, bsize) == 260);
 KVX_ASSERT_(xmils, offsetof(BarParams, xmils) == 268);
 KVX_ASSERT_(msize, offsetof(BarParams, msize) == 276);
 KVX_ASSERT_(just, offsetof(BarParams, just) == 288);
-KVX_ASSERT_(logfont, sizeof(LOGFONTA) == 60);
-KVX_ASSERT_(bih, sizeof(BITMAPINFOHEADER) == 40);
+KVX_ASSERT_(logfont, sizeof(KvxLOGFONTA) == 60);
+KVX_ASSERT_(bih, sizeof(KvxBITMAPINFOHEADER) == 40);
 #undef KVX_ASSERT_
 #endif
 
@@ -236,51 +273,61 @@ KVX_ASSERT_(bih, sizeof(BITMAPINFOHEADER) == 40);
 
 /* Parameter block, catalogue, messages and library-wide settings */
 KVX_API int32_t BarInit(BarParams *params);
-KVX_API int32_t BarInfo(HMODULE module, int32_t code, BarParams *info);
+KVX_API int32_t BarInfo(KvxHMODULE module, int32_t code, BarParams *info);
 KVX_API int32_t ErrorMess(int32_t *code, char *text);
-KVX_API int32_t setMode(int32_t mode, COLORREF colour);
+KVX_API int32_t setMode(int32_t mode, KvxCOLORREF colour);
 KVX_API void SetDpi(int32_t x, int32_t y);
 KVX_API void GetDpi(int32_t *x, int32_t *y);
-KVX_API HMODULE GhKorvex(void);
+KVX_API KvxHMODULE GhKorvex(void);
 KVX_API int32_t dllzw(void);
 
 /* Code 128 control-character slots */
-KVX_API int32_t set128Controls(int32_t index, BYTE character);
+KVX_API int32_t set128Controls(int32_t index, KvxBYTE character);
 KVX_API int32_t get128Controls(int32_t index);
 
 /* Device and metafile output. Rectangles are in 0.01 mm, except for BarCodeh (the device's
  * logical units). textOut, when not null, receives the element string and must hold all of it.
  * Returned handles belong to the host (KvxDeleteMetaFile, KvxDeleteEnhMetaFile). */
-KVX_API int32_t BarCodeh(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, char *textOut);
-KVX_API HMETAFILE *BarCodem(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HMETAFILE *out,
-                            char *textOut);
-KVX_API HENHMETAFILE *BarCodemx(HDC refDC, HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params,
-                                HENHMETAFILE *out, char *textOut);
-KVX_API int32_t BarCodeh2(HDC hdc, HMODULE module, POINT *origin, SIZE *size, LOGFONTA *font, BarParams *params);
-KVX_API int32_t BarCodeh3(HDC hdc, RECT *rect, LOGFONTA *font, BarParams *params, int32_t exact, int32_t xdpi,
-                          int32_t ydpi);
+KVX_API int32_t BarCodeh(KvxHDC hdc, KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                         char *textOut);
+KVX_API KvxHMETAFILE *BarCodem(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                               KvxHMETAFILE *out, char *textOut);
+KVX_API KvxHENHMETAFILE *BarCodemx(KvxHDC refDC, KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font,
+                                   BarParams *params, KvxHENHMETAFILE *out, char *textOut);
+KVX_API int32_t BarCodeh2(KvxHDC hdc, KvxHMODULE module, KvxPOINT *origin, KvxSIZE *size, KvxLOGFONTA *font,
+                          BarParams *params);
+KVX_API int32_t BarCodeh3(KvxHDC hdc, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params, int32_t exact,
+                          int32_t xdpi, int32_t ydpi);
 /* The element string into out (units -1: only its length); -1 for a code outside the catalogue. */
 KVX_API int32_t BarCodep(char *out, BarParams *params);
 
 /* Bitmaps and DIBs at the library's resolution (SetDpi). Bitmaps belong to the host
  * (KvxDeleteObject), DIB blocks too (KvxGlobalFree). Null, with errcode set, after a failure. */
-KVX_API HBITMAP *BarCodeb(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
-KVX_API HBITMAP *BarCodebc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HBITMAP *out, char *textOut);
-KVX_API HBITMAP *BarCodeb2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
-                           HBITMAP *out, char *textOut);
-KVX_API HBITMAP *BarCodeb3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HBITMAP *out);
-KVX_API HGLOBAL *BarCoded(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
-KVX_API HGLOBAL *BarCodedc(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, HGLOBAL *out, char *textOut);
-KVX_API HGLOBAL *BarCoded3(HMODULE module, RECT *rect, int32_t dpi, BarParams *params, LOGFONTA *font, HGLOBAL *out);
+KVX_API KvxHBITMAP *BarCodeb(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                             KvxHBITMAP *out, char *textOut);
+KVX_API KvxHBITMAP *BarCodebc(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                              KvxHBITMAP *out, char *textOut);
+KVX_API KvxHBITMAP *BarCodeb2(KvxHDC hdc, KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, KvxSIZE *size,
+                              BarParams *params, KvxHBITMAP *out, char *textOut);
+KVX_API KvxHBITMAP *BarCodeb3(KvxHMODULE module, KvxRECT *rect, int32_t dpi, BarParams *params,
+                              KvxLOGFONTA *font, KvxHBITMAP *out);
+KVX_API KvxHGLOBAL *BarCoded(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                             KvxHGLOBAL *out, char *textOut);
+KVX_API KvxHGLOBAL *BarCodedc(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                              KvxHGLOBAL *out, char *textOut);
+KVX_API KvxHGLOBAL *BarCoded3(KvxHMODULE module, KvxRECT *rect, int32_t dpi, BarParams *params,
+                              KvxLOGFONTA *font, KvxHGLOBAL *out);
 /* A metafile picture and an enhanced metafile on the clipboard; the result is errcode. */
-KVX_API int32_t BarCodec(RECT *rect, LOGFONTA *font, BarParams *params);
+KVX_API int32_t BarCodec(KvxRECT *rect, KvxLOGFONTA *font, BarParams *params);
 
-/* Image files by extension (.wmf .bmp .dib .pcx .eps .png .gif): 1 for BMP, PNG and GIF, -1 for
- * WMF, PCX and EPS, 0 when nothing was written. BarCodef2 renders at a pixel size (size->cx
- * below 1: a size from the device) and writes no WMF. */
-KVX_API int32_t BarCodef(HMODULE module, RECT *rect, LOGFONTA *font, BarParams *params, const char *fileName);
-KVX_API int32_t BarCodef2(HDC hdc, HMODULE module, RECT *rect, LOGFONTA *font, SIZE *size, BarParams *params,
-                          const char *fileName);
+/* Image files by extension: BarCodef writes .wmf .bmp .pcx .eps .png .gif and BarCodef2, which
+ * renders at a pixel size (size->cx below 1: a size from the device), writes .bmp .dib .pcx .eps
+ * .png .gif; an other extension writes nothing and leaves errcode as it was. The result is 1 for
+ * BMP, DIB, PNG and GIF, -1 for WMF, PCX and EPS, 0 when nothing was written. */
+KVX_API int32_t BarCodef(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                         const char *fileName);
+KVX_API int32_t BarCodef2(KvxHDC hdc, KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, KvxSIZE *size,
+                          BarParams *params, const char *fileName);
 /* The six file types: description and pattern for index 0 to 5, -1 otherwise. */
 KVX_API int32_t Barfinf(int32_t index, char *description, char *pattern);
 
@@ -288,18 +335,18 @@ KVX_API int32_t Barfinf(int32_t index, char *description, char *pattern);
  * $XDG_CONFIG_HOME/Quorix/korset.ini. The BarCd exports draw with them from a data string of 1 to
  * 79 characters; their errors are in the stored block (BarCdrd copies it out). useStored non-zero
  * draws into (0, 0, stored width, stored height) instead of rect. */
-KVX_API int32_t BarCdin(BarParams *params, LOGFONTA *font);   /* copy in, save, mark loaded */
-KVX_API int32_t BarCdinEx(BarParams *params, LOGFONTA *font); /* copy in only */
-KVX_API int32_t BarCdrd(BarParams *params, LOGFONTA *font);   /* load if needed, copy out */
-KVX_API HMETAFILE *BarCdm(const char *data, RECT *rect, HMETAFILE *out, int32_t useStored);
-KVX_API HENHMETAFILE *BarCdmx(HDC refDC, const char *data, RECT *rect, HENHMETAFILE *out, int32_t useStored);
-KVX_API int32_t BarCdh2(HDC hdc, const char *data, POINT *origin, SIZE *size, int32_t useStored);
+KVX_API int32_t BarCdin(BarParams *params, KvxLOGFONTA *font);   /* copy in, save, mark loaded */
+KVX_API int32_t BarCdinEx(BarParams *params, KvxLOGFONTA *font); /* copy in only */
+KVX_API int32_t BarCdrd(BarParams *params, KvxLOGFONTA *font);   /* load if needed, copy out */
+KVX_API KvxHMETAFILE *BarCdm(const char *data, KvxRECT *rect, KvxHMETAFILE *out, int32_t useStored);
+KVX_API KvxHENHMETAFILE *BarCdmx(KvxHDC refDC, const char *data, KvxRECT *rect, KvxHENHMETAFILE *out, int32_t useStored);
+KVX_API int32_t BarCdh2(KvxHDC hdc, const char *data, KvxPOINT *origin, KvxSIZE *size, int32_t useStored);
 KVX_API int32_t BarCdp(const char *data, char *out);
-KVX_API int32_t BarCdc(const char *data, RECT *rect, int32_t useStored);
-KVX_API int32_t BarCdcb(const char *data, RECT *rect, int32_t useStored);
-KVX_API int32_t BarCdcd(const char *data, RECT *rect, int32_t useStored);
-KVX_API HGLOBAL *BarCdd(const char *data, RECT *rect, HGLOBAL *out, int32_t useStored);
-KVX_API HGLOBAL *BarCddc(const char *data, RECT *rect, HGLOBAL *out, int32_t useStored);
+KVX_API int32_t BarCdc(const char *data, KvxRECT *rect, int32_t useStored);
+KVX_API int32_t BarCdcb(const char *data, KvxRECT *rect, int32_t useStored);
+KVX_API int32_t BarCdcd(const char *data, KvxRECT *rect, int32_t useStored);
+KVX_API KvxHGLOBAL *BarCdd(const char *data, KvxRECT *rect, KvxHGLOBAL *out, int32_t useStored);
+KVX_API KvxHGLOBAL *BarCddc(const char *data, KvxRECT *rect, KvxHGLOBAL *out, int32_t useStored);
 /* 0 when the file was written, else an error code (9 for data of a bad length). */
 KVX_API int32_t BarCds(const char *data, const char *fileName);
 

@@ -3,7 +3,8 @@
  * The library draws through its own implementation of the Windows drawing, clipboard and
  * memory calls. These exports let a host release and read every handle the drawing exports
  * give it, and make its own device contexts (a memory bitmap, the screen, or a cairo context).
- * Each has the arguments and results of the Windows function after "Kvx".
+ * Each has the arguments and results of the Windows function after "Kvx"; the two file calls
+ * at the end are the library's own.
  */
 #ifndef KORVEXA_PLATFORM_H
 #define KORVEXA_PLATFORM_H
@@ -14,6 +15,114 @@
 extern "C" {
 #endif
 
+/* Constants of the calls below, by their Windows names with KVX_ before them. */
+/* mapping modes */
+#define KVX_MM_TEXT 1
+#define KVX_MM_LOMETRIC 2
+#define KVX_MM_HIMETRIC 3
+#define KVX_MM_LOENGLISH 4
+#define KVX_MM_HIENGLISH 5
+#define KVX_MM_TWIPS 6
+#define KVX_MM_ISOTROPIC 7
+#define KVX_MM_ANISOTROPIC 8
+
+/* pens */
+#define KVX_PS_SOLID 0
+#define KVX_PS_NULL 5
+#define KVX_PS_INSIDEFRAME 6
+
+/* brush styles */
+#define KVX_BS_SOLID 0
+#define KVX_BS_NULL 1
+
+/* stock objects */
+#define KVX_WHITE_BRUSH 0
+#define KVX_LTGRAY_BRUSH 1
+#define KVX_GRAY_BRUSH 2
+#define KVX_DKGRAY_BRUSH 3
+#define KVX_BLACK_BRUSH 4
+#define KVX_NULL_BRUSH 5
+#define KVX_WHITE_PEN 6
+#define KVX_BLACK_PEN 7
+#define KVX_NULL_PEN 8
+#define KVX_SYSTEM_FONT 13
+#define KVX_DEFAULT_PALETTE 15
+
+/* background modes */
+#define KVX_TRANSPARENT 1
+#define KVX_OPAQUE 2
+
+/* text alignment */
+#define KVX_TA_LEFT 0
+#define KVX_TA_RIGHT 2
+#define KVX_TA_CENTER 6
+#define KVX_TA_TOP 0
+#define KVX_TA_BOTTOM 8
+#define KVX_TA_BASELINE 24
+#define KVX_TA_UPDATECP 1
+
+/* ExtTextOut options */
+#define KVX_ETO_OPAQUE 2
+#define KVX_ETO_CLIPPED 4
+
+/* raster operations for PatBlt */
+#define KVX_PATCOPY 0x00F00021
+#define KVX_BLACKNESS 0x00000042
+#define KVX_WHITENESS 0x00FF0062
+#define KVX_DSTINVERT 0x00550009
+
+/* font fields */
+#define KVX_FW_NORMAL 400
+#define KVX_FW_BOLD 700
+#define KVX_ANSI_CHARSET 0
+#define KVX_DEFAULT_CHARSET 1
+#define KVX_CLIP_LH_ANGLES 0x10
+#define KVX_CLIP_STROKE_PRECIS 0x02
+
+/* device capabilities */
+#define KVX_HORZSIZE 4
+#define KVX_VERTSIZE 6
+#define KVX_HORZRES 8
+#define KVX_VERTRES 10
+#define KVX_BITSPIXEL 12
+#define KVX_PLANES 14
+#define KVX_LOGPIXELSX 88
+#define KVX_LOGPIXELSY 90
+
+/* object types */
+#define KVX_OBJ_PEN 1
+#define KVX_OBJ_BRUSH 2
+#define KVX_OBJ_DC 3
+#define KVX_OBJ_METADC 4
+#define KVX_OBJ_PAL 5
+#define KVX_OBJ_FONT 6
+#define KVX_OBJ_BITMAP 7
+#define KVX_OBJ_METAFILE 9
+#define KVX_OBJ_MEMDC 10
+#define KVX_OBJ_ENHMETAFILE 13
+#define KVX_OBJ_ENHMETADC 12
+
+/* DIB colour use */
+#define KVX_DIB_RGB_COLORS 0
+#define KVX_BI_RGB 0
+
+/* clipboard formats */
+#define KVX_CF_BITMAP 2
+#define KVX_CF_METAFILEPICT 3
+#define KVX_CF_DIB 8
+#define KVX_CF_ENHMETAFILE 14
+
+/* global memory */
+#define KVX_GMEM_FIXED 0x0000
+#define KVX_GMEM_MOVEABLE 0x0002
+#define KVX_GMEM_ZEROINIT 0x0040
+#define KVX_GHND (KVX_GMEM_MOVEABLE | KVX_GMEM_ZEROINIT)
+
+#define KVX_GDI_ERROR 0xFFFFFFFFu
+#define KVX_HGDI_ERROR ((KvxHGDIOBJ)(intptr_t)-1)
+#define KVX_CLR_INVALID 0xFFFFFFFFu
+
+/* The same constants by their Windows names, unless the host defined KVX_NO_WINDOWS_TYPES. */
 #ifndef KVX_NO_WINDOWS_TYPES
 #ifndef TRUE
 #define TRUE 1
@@ -21,156 +130,155 @@ extern "C" {
 #ifndef FALSE
 #define FALSE 0
 #endif
+#define MM_TEXT KVX_MM_TEXT
+#define MM_LOMETRIC KVX_MM_LOMETRIC
+#define MM_HIMETRIC KVX_MM_HIMETRIC
+#define MM_LOENGLISH KVX_MM_LOENGLISH
+#define MM_HIENGLISH KVX_MM_HIENGLISH
+#define MM_TWIPS KVX_MM_TWIPS
+#define MM_ISOTROPIC KVX_MM_ISOTROPIC
+#define MM_ANISOTROPIC KVX_MM_ANISOTROPIC
 
-/* mapping modes */
-#define MM_TEXT 1
-#define MM_LOMETRIC 2
-#define MM_HIMETRIC 3
-#define MM_LOENGLISH 4
-#define MM_HIENGLISH 5
-#define MM_TWIPS 6
-#define MM_ISOTROPIC 7
-#define MM_ANISOTROPIC 8
+#define PS_SOLID KVX_PS_SOLID
+#define PS_NULL KVX_PS_NULL
+#define PS_INSIDEFRAME KVX_PS_INSIDEFRAME
 
-/* pens */
-#define PS_SOLID 0
-#define PS_NULL 5
-#define PS_INSIDEFRAME 6
+#define BS_SOLID KVX_BS_SOLID
+#define BS_NULL KVX_BS_NULL
 
-/* brush styles */
-#define BS_SOLID 0
-#define BS_NULL 1
+#define WHITE_BRUSH KVX_WHITE_BRUSH
+#define LTGRAY_BRUSH KVX_LTGRAY_BRUSH
+#define GRAY_BRUSH KVX_GRAY_BRUSH
+#define DKGRAY_BRUSH KVX_DKGRAY_BRUSH
+#define BLACK_BRUSH KVX_BLACK_BRUSH
+#define NULL_BRUSH KVX_NULL_BRUSH
+#define WHITE_PEN KVX_WHITE_PEN
+#define BLACK_PEN KVX_BLACK_PEN
+#define NULL_PEN KVX_NULL_PEN
+#define SYSTEM_FONT KVX_SYSTEM_FONT
+#define DEFAULT_PALETTE KVX_DEFAULT_PALETTE
 
-/* stock objects */
-#define WHITE_BRUSH 0
-#define LTGRAY_BRUSH 1
-#define GRAY_BRUSH 2
-#define DKGRAY_BRUSH 3
-#define BLACK_BRUSH 4
-#define NULL_BRUSH 5
-#define WHITE_PEN 6
-#define BLACK_PEN 7
-#define NULL_PEN 8
-#define SYSTEM_FONT 13
-#define DEFAULT_PALETTE 15
+#define TRANSPARENT KVX_TRANSPARENT
+#define OPAQUE KVX_OPAQUE
 
-/* background modes */
-#define TRANSPARENT 1
-#define OPAQUE 2
+#define TA_LEFT KVX_TA_LEFT
+#define TA_RIGHT KVX_TA_RIGHT
+#define TA_CENTER KVX_TA_CENTER
+#define TA_TOP KVX_TA_TOP
+#define TA_BOTTOM KVX_TA_BOTTOM
+#define TA_BASELINE KVX_TA_BASELINE
+#define TA_UPDATECP KVX_TA_UPDATECP
 
-/* text alignment */
-#define TA_LEFT 0
-#define TA_RIGHT 2
-#define TA_CENTER 6
-#define TA_TOP 0
-#define TA_BOTTOM 8
-#define TA_BASELINE 24
-#define TA_UPDATECP 1
+#define ETO_OPAQUE KVX_ETO_OPAQUE
+#define ETO_CLIPPED KVX_ETO_CLIPPED
 
-/* ExtTextOut options */
-#define ETO_OPAQUE 2
-#define ETO_CLIPPED 4
+#define PATCOPY KVX_PATCOPY
+#define BLACKNESS KVX_BLACKNESS
+#define WHITENESS KVX_WHITENESS
+#define DSTINVERT KVX_DSTINVERT
 
-/* raster operations for PatBlt */
-#define PATCOPY 0x00F00021
-#define BLACKNESS 0x00000042
-#define WHITENESS 0x00FF0062
-#define DSTINVERT 0x00550009
+#define FW_NORMAL KVX_FW_NORMAL
+#define FW_BOLD KVX_FW_BOLD
+#define ANSI_CHARSET KVX_ANSI_CHARSET
+#define DEFAULT_CHARSET KVX_DEFAULT_CHARSET
+#define CLIP_LH_ANGLES KVX_CLIP_LH_ANGLES
+#define CLIP_STROKE_PRECIS KVX_CLIP_STROKE_PRECIS
 
-/* font fields */
-#define FW_NORMAL 400
-#define FW_BOLD 700
-#define ANSI_CHARSET 0
-#define DEFAULT_CHARSET 1
-#define CLIP_LH_ANGLES 0x10
-#define CLIP_STROKE_PRECIS 0x02
+#define HORZSIZE KVX_HORZSIZE
+#define VERTSIZE KVX_VERTSIZE
+#define HORZRES KVX_HORZRES
+#define VERTRES KVX_VERTRES
+#define BITSPIXEL KVX_BITSPIXEL
+#define PLANES KVX_PLANES
+#define LOGPIXELSX KVX_LOGPIXELSX
+#define LOGPIXELSY KVX_LOGPIXELSY
 
-/* device capabilities */
-#define HORZSIZE 4
-#define VERTSIZE 6
-#define HORZRES 8
-#define VERTRES 10
-#define BITSPIXEL 12
-#define PLANES 14
-#define LOGPIXELSX 88
-#define LOGPIXELSY 90
+#define OBJ_PEN KVX_OBJ_PEN
+#define OBJ_BRUSH KVX_OBJ_BRUSH
+#define OBJ_DC KVX_OBJ_DC
+#define OBJ_METADC KVX_OBJ_METADC
+#define OBJ_PAL KVX_OBJ_PAL
+#define OBJ_FONT KVX_OBJ_FONT
+#define OBJ_BITMAP KVX_OBJ_BITMAP
+#define OBJ_METAFILE KVX_OBJ_METAFILE
+#define OBJ_MEMDC KVX_OBJ_MEMDC
+#define OBJ_ENHMETAFILE KVX_OBJ_ENHMETAFILE
+#define OBJ_ENHMETADC KVX_OBJ_ENHMETADC
 
-/* object types */
-#define OBJ_PEN 1
-#define OBJ_BRUSH 2
-#define OBJ_DC 3
-#define OBJ_METADC 4
-#define OBJ_PAL 5
-#define OBJ_FONT 6
-#define OBJ_BITMAP 7
-#define OBJ_METAFILE 9
-#define OBJ_MEMDC 10
-#define OBJ_ENHMETAFILE 13
-#define OBJ_ENHMETADC 12
+#define DIB_RGB_COLORS KVX_DIB_RGB_COLORS
+#define BI_RGB KVX_BI_RGB
 
-/* DIB colour use */
-#define DIB_RGB_COLORS 0
-#define BI_RGB 0
+#define CF_BITMAP KVX_CF_BITMAP
+#define CF_METAFILEPICT KVX_CF_METAFILEPICT
+#define CF_DIB KVX_CF_DIB
+#define CF_ENHMETAFILE KVX_CF_ENHMETAFILE
 
-/* clipboard formats */
-#define CF_BITMAP 2
-#define CF_METAFILEPICT 3
-#define CF_DIB 8
-#define CF_ENHMETAFILE 14
+#define GMEM_FIXED KVX_GMEM_FIXED
+#define GMEM_MOVEABLE KVX_GMEM_MOVEABLE
+#define GMEM_ZEROINIT KVX_GMEM_ZEROINIT
+#define GHND KVX_GHND
 
-/* global memory */
-#define GMEM_FIXED 0x0000
-#define GMEM_MOVEABLE 0x0002
-#define GMEM_ZEROINIT 0x0040
-#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
-
-#define GDI_ERROR 0xFFFFFFFFu
-#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
-#define CLR_INVALID 0xFFFFFFFFu
+#define GDI_ERROR KVX_GDI_ERROR
+#define HGDI_ERROR KVX_HGDI_ERROR
+#define CLR_INVALID KVX_CLR_INVALID
 #endif /* KVX_NO_WINDOWS_TYPES */
 
 /* Metafiles and enhanced metafiles */
-KVX_API BOOL KvxDeleteMetaFile(HMETAFILE mf);
-KVX_API UINT KvxGetMetaFileBitsEx(HMETAFILE mf, UINT size, void *buffer);
-KVX_API BOOL KvxDeleteEnhMetaFile(HENHMETAFILE emf);
-KVX_API UINT KvxGetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE *buffer);
-KVX_API BOOL KvxPlayMetaFile(HDC dc, HMETAFILE mf);
-KVX_API BOOL KvxPlayEnhMetaFile(HDC dc, HENHMETAFILE emf, const RECT *frame);
+KVX_API KvxBOOL KvxDeleteMetaFile(KvxHMETAFILE mf);
+KVX_API KvxUINT KvxGetMetaFileBitsEx(KvxHMETAFILE mf, KvxUINT size, void *buffer);
+KVX_API KvxBOOL KvxDeleteEnhMetaFile(KvxHENHMETAFILE emf);
+KVX_API KvxUINT KvxGetEnhMetaFileBits(KvxHENHMETAFILE emf, KvxUINT size, KvxBYTE *buffer);
+KVX_API KvxBOOL KvxPlayMetaFile(KvxHDC dc, KvxHMETAFILE mf);
+KVX_API KvxBOOL KvxPlayEnhMetaFile(KvxHDC dc, KvxHENHMETAFILE emf, const KvxRECT *frame);
 
 /* Device contexts and objects */
-KVX_API HDC KvxGetDC(HWND wnd);
-KVX_API int KvxReleaseDC(HWND wnd, HDC dc);
-KVX_API HDC KvxCreateCompatibleDC(HDC dc);
-KVX_API HBITMAP KvxCreateCompatibleBitmap(HDC dc, int cx, int cy);
-KVX_API HGDIOBJ KvxSelectObject(HDC dc, HGDIOBJ obj);
-KVX_API BOOL KvxDeleteObject(HGDIOBJ obj);
-KVX_API BOOL KvxDeleteDC(HDC dc);
-KVX_API int KvxSetMapMode(HDC dc, int mode);
-KVX_API BOOL KvxSetWindowExtEx(HDC dc, int x, int y, SIZE *old);
-KVX_API BOOL KvxSetWindowOrgEx(HDC dc, int x, int y, POINT *old);
-KVX_API BOOL KvxSetViewportExtEx(HDC dc, int x, int y, SIZE *old);
-KVX_API BOOL KvxSetViewportOrgEx(HDC dc, int x, int y, POINT *old);
-KVX_API int KvxGetObjectA(HANDLE obj, int size, void *out);
-KVX_API LONG KvxGetBitmapBits(HBITMAP bmp, LONG size, void *bits);
-KVX_API int KvxGetDeviceCaps(HDC dc, int index);
+KVX_API KvxHDC KvxGetDC(KvxHWND wnd);
+KVX_API int KvxReleaseDC(KvxHWND wnd, KvxHDC dc);
+KVX_API KvxHDC KvxCreateCompatibleDC(KvxHDC dc);
+KVX_API KvxHBITMAP KvxCreateCompatibleBitmap(KvxHDC dc, int cx, int cy);
+KVX_API KvxHGDIOBJ KvxSelectObject(KvxHDC dc, KvxHGDIOBJ obj);
+KVX_API KvxBOOL KvxDeleteObject(KvxHGDIOBJ obj);
+KVX_API KvxBOOL KvxDeleteDC(KvxHDC dc);
+KVX_API int KvxSetMapMode(KvxHDC dc, int mode);
+KVX_API KvxBOOL KvxSetWindowExtEx(KvxHDC dc, int x, int y, KvxSIZE *old);
+KVX_API KvxBOOL KvxSetWindowOrgEx(KvxHDC dc, int x, int y, KvxPOINT *old);
+KVX_API KvxBOOL KvxSetViewportExtEx(KvxHDC dc, int x, int y, KvxSIZE *old);
+KVX_API KvxBOOL KvxSetViewportOrgEx(KvxHDC dc, int x, int y, KvxPOINT *old);
+KVX_API int KvxGetObjectA(KvxHANDLE obj, int size, void *out);
+KVX_API KvxLONG KvxGetBitmapBits(KvxHBITMAP bmp, KvxLONG size, void *bits);
+KVX_API int KvxGetDeviceCaps(KvxHDC dc, int index);
 
 /* A device context drawing into a host's cairo context (a cairo_t *), with the given
  * resolution in dots per inch; its device units are cairo's user units at the time of the call. */
-KVX_API HDC KvxCreateCairoDC(void *cairo, int dpi_x, int dpi_y);
+KVX_API KvxHDC KvxCreateCairoDC(void *cairo, int dpi_x, int dpi_y);
 
 /* Global memory */
-KVX_API void *KvxGlobalLock(HGLOBAL mem);
-KVX_API BOOL KvxGlobalUnlock(HGLOBAL mem);
-KVX_API size_t KvxGlobalSize(HGLOBAL mem);
-KVX_API HGLOBAL KvxGlobalFree(HGLOBAL mem);
+KVX_API void *KvxGlobalLock(KvxHGLOBAL mem);
+KVX_API KvxBOOL KvxGlobalUnlock(KvxHGLOBAL mem);
+KVX_API size_t KvxGlobalSize(KvxHGLOBAL mem);
+KVX_API KvxHGLOBAL KvxGlobalFree(KvxHGLOBAL mem);
 
 /* Clipboard */
-KVX_API BOOL KvxOpenClipboard(HWND wnd);
-KVX_API HANDLE KvxGetClipboardData(UINT format);
-KVX_API BOOL KvxCloseClipboard(void);
+KVX_API KvxBOOL KvxOpenClipboard(KvxHWND wnd);
+KVX_API KvxHANDLE KvxGetClipboardData(KvxUINT format);
+KVX_API KvxBOOL KvxCloseClipboard(void);
 
 /* Number of live handles of every kind (objects, DCs, metafiles, global blocks). */
 KVX_API int KvxLiveObjects(void);
+
+/* Image files (the library's own calls; Windows has no counterpart). Settings and results are
+ * the calling thread's own, so one thread's choice never changes another thread's files.
+ * KvxSetFileSync: whether a file waits until it is on disk before it replaces its target (1,
+ * the default). A host writing many files may turn it off and make them durable together at
+ * the end (syncfs, fsync). Returns the previous setting.
+ * KvxWriteFile: writes the bytes to a file as the library writes its image files: the file
+ * appears complete or not at all, a symbolic link's target is replaced, a replaced file keeps
+ * its permission bits. 1 when written, 0 otherwise.
+ * KvxGetLastFileError: the errno value of the last file the thread could not write, 0 when its
+ * last file was written. */
+KVX_API KvxBOOL KvxSetFileSync(KvxBOOL sync);
+KVX_API KvxBOOL KvxWriteFile(const char *path, const void *data, size_t size);
+KVX_API int KvxGetLastFileError(void);
 
 #ifdef __cplusplus
 }

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Draws the pictures of docs/images with the command-line tool (build it first: scripts/run.sh).
+# Draws the pictures of docs/images again: each `korvexa draw` command of the README's picture
+# table, run as written in the folder. The fonts come from scripts/pictures-fonts.conf, not from
+# the machine's settings, so every machine draws the same pixels.
+#   scripts/make_pictures.sh [FOLDER]   (default docs/images; KORVEXA names the tool to use,
+#                                        default build/tools/korvexa/korvexa: build it first)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cli=${KORVEXA:-build/tools/korvexa/korvexa}
-img=docs/images
-mkdir -p "$img"
-"$cli" draw "Code 39" KORVEXA --achk --dpi 300 -o "$img/code39.png"
-"$cli" draw "Ext Code 39" "Korvexa-1" --rect 0,0,7000,1500 --msize -10 --dpi 300 -o "$img/extcode39.png"
-"$cli" draw "Code 39" TURNED --orien 1 --rect 0,0,1500,3500 --dpi 300 -o "$img/code39-vertical.png"
-"$cli" draw "Code 128" "Korvexa 128" --rect 0,0,4000,1500 --dpi 300 -o "$img/code128.png"
-"$cli" draw 10 "(01)09501101530003(17)250101(10)AB12" --rect 0,0,9000,2000 --dpi 300 -o "$img/gs1-128.png"
-"$cli" draw EAN-13 590123412345 --achk --rect 0,0,3900,2700 --dpi 300 -o "$img/ean13.png"
-"$cli" draw UPC-A 03600029145 --achk --rect 0,0,3900,2700 --dpi 300 -o "$img/upca.png"
-"$cli" draw UPC-E 425261 --achk --margi --rect 0,0,2400,2700 --dpi 300 -o "$img/upce.png"
-"$cli" draw 22 963850786104 --achk --rect 0,0,4700,2200 --dpi 300 -o "$img/ean8-addon5.png"
-"$cli" draw ISBN 0-306-40615-2 --rect 0,0,3900,2700 --dpi 300 -o "$img/isbn.png"
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli=$(realpath "${KORVEXA:-$root/build/tools/korvexa/korvexa}")
+out=$(realpath -m "${1:-$root/docs/images}")
+[ -x "$cli" ] || { echo "make_pictures: no tool at $cli (bash scripts/run.sh builds it)" >&2; exit 1; }
+export FONTCONFIG_FILE="$root/scripts/pictures-fonts.conf"
+korvexa() { "$cli" "$@" >/dev/null; }
+commands=$(sed -n 's/^| !\[[^]]*\](docs\/images\/[^)]*) | `\(korvexa draw [^`]*\)` |$/\1/p' "$root/README.md")
+[ -n "$commands" ] || { echo "make_pictures: no picture rows in README.md" >&2; exit 1; }
+mkdir -p "$out"
+cd "$out"
+eval "$commands"

@@ -4,15 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DKVX_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "${KVX_JOBS:-$(nproc)}" --target korvexa-cli
 mkdir -p out
 cli=build/tools/korvexa/korvexa
 "$cli" list
 "$cli" info "Code 39"
 "$cli" info EAN-13 --data 590123412345 --achk
 # Each symbology that has landed, in each file format.
-for ext in png bmp gif pcx eps wmf; do
+for ext in png bmp gif pcx eps wmf svg pdf; do
   "$cli" draw "Code 39" KORVEXA --achk -o "out/code39.$ext"
 done
 "$cli" draw "Ext Code 39" "Korvexa-1" -o out/extcode39.png

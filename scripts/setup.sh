@@ -7,8 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin
-  libgtk-3-dev xvfb xauth
+  libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
+  libgtk-3-dev libx11-dev xvfb xauth
 )
 
 missing=()

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite twice: a normal build and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when any test fails.
+# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when any test fails, and
+# when a build runs no test at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${KVX_JOBS:-$(nproc)}  # KVX_JOBS caps the parallel jobs on a shared machine
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  # Tests on whatever an earlier configure of the same folder chose (scripts/run.sh builds there too).
+  cmake -S . -B "$dir" -G Ninja -DKVX_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error
 }
 
 echo "== tests =="

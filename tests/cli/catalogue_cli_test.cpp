@@ -1,37 +1,105 @@
-// The list, info and error commands, and how the tool treats bad arguments.
+// The list, info and error commands, symbology names as people type them, and the top level.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <sstream>
 
+#include "params/catalogue.h"
 #include "support/run_cli.h"
 
 namespace {
 
 using kvxtest::RunCli;
 
-TEST(CliList, PrintsEverySymbology) {
+TEST(CliList, PrintsEverySymbologyAndWhetherItDraws) {
     const auto r = RunCli(KVX_CLI, {"list"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
-    int rows = 0;
-    std::getline(lines, line);  // heading
-    while (std::getline(lines, line)) ++rows;
+    std::getline(lines, line);
+    EXPECT_NE(line.find("draws"), std::string::npos) << line;
+    int rows = 0, drawing = 0;
+    while (std::getline(lines, line)) {
+        const int32_t code = std::atoi(line.c_str());
+        EXPECT_EQ(code, rows) << line;
+        const std::string name = kvx::SymbologyName(code);
+        ASSERT_EQ(line.compare(5, name.size(), name), 0) << "full names, not the 15-character field: " << line;
+        // A code draws today when drawing it is refused for its data, if at all, not as an invalid code type.
+        const bool yes = line.compare(24, 3, "yes") == 0;
+        const auto drawn = RunCli(KVX_CLI, {"pattern", std::to_string(code), "0"});
+        EXPECT_EQ(yes, drawn.err.find("Invalid code type") == std::string::npos) << line << ": " << drawn.err;
+        drawing += yes;
+        ++rows;
+    }
     EXPECT_EQ(rows, 72);
-    EXPECT_NE(r.out.find("Poste Italiane 39"), std::string::npos) << "full names, not the 15-character field";
+    EXPECT_GT(drawing, 0);
+    EXPECT_LT(drawing, 72);
     EXPECT_NE(r.out.find("3900 x 2700"), std::string::npos);
 }
 
-TEST(CliInfo, AcceptsNumbersAndNames) {
+TEST(CliNames, AnySpellingOfACatalogueName) {
+    const struct {
+        const char* typed;
+        int32_t code;
+    } rows[] = {
+        {"code39", 8},               // the help's own spelling
+        {"EAN13", 0},                // no hyphen, upper case
+        {"upc-a", 4},                // lower case
+        {"i25", 12},                 // "I-2/5" without '-' and '/'
+        {"3of9", 13},                // spaces dropped
+        {"Poste Italiane 25", 53},   // a name BarInfo cuts to "Poste Italiane " for 52 as well
+        {"code128subtypeb", 63},     // the other cut pair
+        {"DATABAR EXPANDED", 71},
+        {"53", 53},                  // a number
+    };
+    for (const auto& row : rows) {
+        const auto r = RunCli(KVX_CLI, {"info", row.typed});
+        EXPECT_EQ(r.status, 0) << row.typed << ": " << r.err;
+        EXPECT_NE(r.out.find("code:            " + std::to_string(row.code) + "\n"), std::string::npos) << row.typed;
+    }
+}
+
+TEST(CliNames, EveryCatalogueNameFindsItsOwnCode) {
+    // Lower case without spaces, hyphens and '/': every name stays apart from the others.
+    for (int32_t code = 0; code < 72; ++code) {
+        std::string typed;
+        for (const char* c = kvx::SymbologyName(code); *c; ++c)
+            if (*c != ' ' && *c != '-' && *c != '/') typed += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        const auto r = RunCli(KVX_CLI, {"info", typed});
+        EXPECT_NE(r.out.find("code:            " + std::to_string(code) + "\n"), std::string::npos) << typed;
+    }
+}
+
+TEST(CliNames, NearMissesSuggestTheClosestNames) {
+    const struct {
+        const char* typed;
+        const char* says;
+    } rows[] = {
+        {"eam13", "unknown symbology 'eam13'; did you mean 'EAN-13'?"},
+        {"Code 40", "did you mean 'Code 39'"},
+        {"telepn", "did you mean 'Telepen'"},
+        {"zzzzzzzz", "unknown symbology 'zzzzzzzz' (see 'korvexa list')"},  // nothing near
+        {"72", "no symbology has the code 72"},
+    };
+    for (const auto& row : rows) {
+        const auto r = RunCli(KVX_CLI, {"info", row.typed});
+        EXPECT_EQ(r.status, 2) << row.typed;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(CliInfo, ReportsTheCatalogue) {
     const struct {
         std::initializer_list<std::string> args;
         const char* expect;
     } rows[] = {
         {{"info", "0"}, "nominal width:   3900"},
         {{"info", "ean-13"}, "name:            EAN-13"},
-        {{"info", "Poste Italiane 25"}, "code:            53"},
         {{"info", "41", "--ex1"}, "nominal width:   3016"},
         {{"info", "rm4scc", "--data", "AB 12", "--achk"}, "nominal width:   2320"},
+        {{"info", "rm4scc", "--data=AB 12", "--achk"}, "nominal width:   2320"},
+        {{"info", "0"}, "draws today:     yes"},
     };
     for (const auto& row : rows) {
         const auto r = RunCli(KVX_CLI, row.args);
@@ -40,40 +108,50 @@ TEST(CliInfo, AcceptsNumbersAndNames) {
     }
 }
 
-TEST(CliError, PrintsTheMessage) {
-    const auto r = RunCli(KVX_CLI, {"error", "4"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Illegal character in data\n");
-}
-
-TEST(CliArguments, BadArgumentsGiveOneLineAndStatus2) {
+TEST(CliError, PrintsTheMessagesOfTheErrorCodes) {
     const struct {
-        std::initializer_list<std::string> args;
-        const char* names;  // what the message must mention
+        const char* code;
+        int status;
+        const char* out;
+        const char* err;
     } rows[] = {
-        {{"frobnicate"}, "unknown command"},
-        {{"info"}, "needs a symbology"},
-        {{"info", "72"}, "no symbology has the code 72"},
-        {{"info", "Code 40"}, "unknown symbology 'Code 40'"},
-        {{"info", "8", "--bogus"}, "unknown option '--bogus'"},
-        {{"info", "8", "--data"}, "--data needs a value"},
-        {{"error", "x4"}, "must be a whole number"},
+        {"4", 0, "Illegal character in data\n", ""},
+        {"0", 0, "OK\n", ""},
+        {"10", 0, "Error writing file\n", ""},
+        {"99", 2, "", "korvexa: no error has the code 99"},  // not an error code: not a success either
+        {"-1", 2, "", "korvexa: unknown option '-1'"},  // read as an option, as any argument starting with a dash
+        {"x4", 2, "", "must be a whole number"},
     };
     for (const auto& row : rows) {
-        const auto r = RunCli(KVX_CLI, row.args);
-        EXPECT_EQ(r.status, 2) << row.names;
-        EXPECT_NE(r.err.find(row.names), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        const auto r = RunCli(KVX_CLI, {"error", row.code});
+        EXPECT_EQ(r.status, row.status) << row.code;
+        EXPECT_EQ(r.out, row.out) << row.code;
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
     }
 }
 
-TEST(CliHelp, DescribesCommandsWithExamples) {
+TEST(CliTopLevel, HelpVersionAndUnknownCommands) {
     const auto top = RunCli(KVX_CLI, {"--help"});
     EXPECT_EQ(top.status, 0);
-    EXPECT_NE(top.out.find("info CODE"), std::string::npos);
+    for (const char* command : {"list", "info", "error", "pattern", "draw", "batch"})
+        EXPECT_NE(top.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    EXPECT_NE(top.out.find("Exit status"), std::string::npos);
     const auto info = RunCli(KVX_CLI, {"info", "--help"});
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find("Examples:"), std::string::npos);
+    EXPECT_EQ(RunCli(KVX_CLI, {"help", "draw"}).out, RunCli(KVX_CLI, {"draw", "--help"}).out);
+
+    const auto version = RunCli(KVX_CLI, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.compare(0, 8, "korvexa "), 0) << version.out;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version.out[8]))) << version.out;
+
+    const auto none = RunCli(KVX_CLI, std::vector<std::string>{});
+    EXPECT_EQ(none.status, 2);
+    const auto typo = RunCli(KVX_CLI, {"drow"});
+    EXPECT_EQ(typo.status, 2);
+    EXPECT_NE(typo.err.find("did you mean 'draw'"), std::string::npos) << typo.err;
+    EXPECT_EQ(RunCli(KVX_CLI, {"--frobnicate"}).status, 2);
 }
 
 }  // namespace

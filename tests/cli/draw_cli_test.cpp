@@ -1,76 +1,146 @@
-// The draw command: files by extension, the pixel size, the resolution, and its errors.
+// The draw command: files by extension, standard output, the pixel size, the resolution, how a
+// file is replaced, and what it says about a failure or an unreadable symbol.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "support/run_cli.h"
+#include "cli_fixture.h"
 
 namespace {
 
-using kvxtest::RunCli;
+using kvxtest::IsPng;
 
-class DrawCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char dir[] = "/tmp/kvx-draw-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
-    std::string dir_;
-};
+class DrawCli : public kvxtest::CliFolder {};
 
 TEST_F(DrawCli, WritesEachFormatAndSaysWhat) {
     const struct {
         const char* file;
-        std::initializer_list<std::string> extra;
+        const char* extra;
         const char* says;
+        const char* starts;  // the file's first bytes
     } rows[] = {
-        {"a.png", {}, "PNG 832x354 pixels at 600 dpi"},
-        {"a.gif", {"--dpi", "300"}, "GIF 416x177 pixels at 300 dpi"},
-        {"a.bmp", {"--size", "400x120"}, "BMP 400x120 pixels"},
-        {"a.pcx", {}, "PCX 832x354 pixels"},
-        {"a.eps", {"--rect", "0,0,4000,1500"}, "EPS 40.00x15.00 mm"},
-        {"A.WMF", {}, "placeable WMF 35.00x15.00 mm"},
+        {"a.png", "", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},
+        {"a.gif", "--dpi 300", "GIF 416x177 pixels at 300 dpi", "GIF8"},
+        {"a.bmp", "--size 400x120", "BMP 400x120 pixels", "BM"},
+        {"a.dib", "--size 400x120", "DIB 400x120 pixels", "BM"},  // only at a pixel size
+        {"a.pcx", "", "PCX 832x354 pixels at 600 dpi", "\x0A\x05"},
+        {"a.eps", "--rect 0,0,4000,1500", "EPS 40.00x15.00 mm", "%!PS"},
+        {"A.WMF", "", "placeable WMF 35.00x15.00 mm", "\xD7\xCD\xC6\x9A"},
+        {"a.svg", "--rect 0,0,4000,1500", "SVG 40.00x15.00 mm", "<?xml"},
+        {"a.pdf", "", "PDF 35.00x15.00 mm", "%PDF"},
+        {"png-named.dat", "--format png", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},  // --format over the name
     };
     for (const auto& row : rows) {
-        std::vector<std::string> args = {"draw", "Code 39", "HELLO", "-o", Path(row.file)};
-        args.insert(args.end(), row.extra);
-        const auto r = RunCli(KVX_CLI, args);
+        const auto r = Shell(std::string("$K draw 'Code 39' HELLO -o ") + row.file + " " + row.extra);
         EXPECT_EQ(r.status, 0) << row.file << ": " << r.err;
-        EXPECT_NE(r.out.find(row.says), std::string::npos) << r.out;
-        EXPECT_TRUE(Exists(row.file)) << row.file;
+        EXPECT_EQ(r.out, std::string(row.says) + ": " + row.file + "\n");
+        EXPECT_EQ(r.err, "") << row.file;
+        EXPECT_EQ(Read(row.file).compare(0, std::strlen(row.starts), row.starts), 0) << row.file;
     }
 }
 
+TEST_F(DrawCli, DashWritesTheFileToStandardOutput) {
+    const auto png = Shell("$K draw code39 HELLO --format png -o -");
+    EXPECT_EQ(png.status, 0) << png.err;
+    ASSERT_EQ(Shell("$K draw code39 HELLO -o same.png").status, 0);
+    EXPECT_EQ(png.out, Read("same.png")) << "the same bytes as the file";
+    const auto svg = Shell("$K draw code39 HELLO --format svg -o -");
+    EXPECT_EQ(svg.out.compare(0, 5, "<?xml"), 0);
+    EXPECT_EQ(Shell("ls -A").out, "same.png\n") << "no scratch file left";
+}
+
+TEST_F(DrawCli, ReplacingAFileKeepsItsModeAndWritesThroughLinks) {
+    Write("kept.png", "old");
+    chmod(Path("kept.png").c_str(), 0640);
+    Write("target.png", "old");
+    symlink("target.png", Path("link.png").c_str());
+    symlink("sub/created.png", Path("dangling.png").c_str());
+    mkdir(Path("sub").c_str(), 0755);
+    for (const char* file : {"kept.png", "link.png", "dangling.png"})
+        ASSERT_EQ(Shell(std::string("$K draw code39 HELLO -o ") + file).status, 0) << file;
+
+    struct stat st{};
+    ASSERT_EQ(stat(Path("kept.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(IsPng(Read("kept.png")));
+    ASSERT_EQ(lstat(Path("link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+    EXPECT_TRUE(IsPng(Read("target.png"))) << "its target is replaced";
+    EXPECT_TRUE(IsPng(Read("sub/created.png"))) << "a dangling link's target is made";
+    EXPECT_EQ(Shell("ls -A; ls -A sub").out, "dangling.png\nkept.png\nlink.png\nsub\ntarget.png\ncreated.png\n");
+}
+
+TEST_F(DrawCli, APipeIsWrittenInPlace) {
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    const auto r = Shell("(timeout 20 cat pipe > got) & timeout 20 $K draw code39 HELLO --format png -o pipe; wait");
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st{};
+    ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "not replaced by a file";
+    EXPECT_TRUE(IsPng(Read("got")));
+}
+
 TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {
+    mkdir(Path("dir.png").c_str(), 0755);
     const struct {
-        std::initializer_list<std::string> args;
+        const char* args;
         int status;
         const char* says;
     } rows[] = {
-        {{"draw", "8", "HELLO"}, 2, "needs an output file"},
-        {{"draw", "8", "HELLO", "-o", "x.txt"}, 2, "cannot tell the format"},
-        {{"draw", "8", "HELLO", "--size", "12", "-o", "x.png"}, 2, "--size must be"},
-        {{"draw", "8", "HELLO", "--size", "10x10", "-o", "x.wmf"}, 2, "cannot be written at a pixel size"},
-        {{"draw", "8", "HELLO", "--rect", "1,2,3", "-o", "x.png"}, 2, "--rect must be"},
-        {{"draw", "8", "HELLO", "--dpi", "0", "-o", "x.png"}, 2, "--dpi must be"},
-        {{"draw", "8", "hello", "-o", "x.png"}, 1, "Illegal character in data"},
-        {{"draw", "8", "HELLO", "-o", "/nonexistent-dir/x.png"}, 1, "Error writing file"},
+        {"8 HELLO", 2, "needs an output file"},
+        {"8 HELLO -o x.txt", 2, "cannot tell the format of 'x.txt'"},
+        {"8 HELLO -o -", 2, "say the format with --format"},
+        {"8 HELLO --format tiff -o x.png", 2, "--format must be one of"},
+        {"8 HELLO -o x.dib", 2, "add --size"},
+        {"8 HELLO --size 12 -o x.png", 2, "--size must be"},
+        {"8 HELLO --size 10x10 -o x.wmf", 2, "cannot be written at a pixel size"},
+        {"8 HELLO --size 10x10 -o x.svg", 2, "cannot be written at a pixel size"},
+        {"8 HELLO --rect 1,2,3 -o x.png", 2, "--rect must be"},
+        {"8 HELLO --dpi 0 -o x.png", 2, "--dpi must be"},
+        {"8 HELLO -i -o x.png", 2, "unknown option '-i'"},
+        {"8 hello -o x.png", 1, "x.png: Illegal character in data"},
+        {"8 hello -o x.svg", 1, "Illegal character in data"},
+        {"8 HELLO -o /nonexistent-dir/x.png", 1, "Error writing file (No such file or directory)"},
+        {"8 HELLO -o /nonexistent-dir/x.pdf", 1, "Error writing file (No such file or directory)"},
+        {"8 HELLO -o dir.png", 1, "Error writing file (Is a directory)"},
     };
     for (const auto& row : rows) {
-        const auto r = RunCli(KVX_CLI, row.args);
-        EXPECT_EQ(r.status, row.status) << r.err;
-        EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+        const auto r = Shell(std::string("$K draw ") + row.args);
+        EXPECT_EQ(r.status, row.status) << row.args << ": " << r.err;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << row.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
-    EXPECT_FALSE(Exists("x.png"));
+    EXPECT_EQ(Shell("ls -A").out, "dir.png\n");
+}
+
+TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
+    const struct {
+        const char* args;
+        const char* warning;  // empty: none
+    } rows[] = {
+        {"code39 HELLO -o ok.png", ""},
+        {"ean13 590123412345 --achk --rect 0,0,3900,2700 -o ean.png", ""},
+        {"code39 TURNED --orien 1 --rect 0,0,1500,3500 -o v.png", ""},  // bars across, read down
+        {"code39 HELLO --font-size 60 -o tall.png", "the text leaves no room for the bars"},
+        {"code39 HELLO --font-size 60 -o tall.svg", "the text leaves no room for the bars"},
+        {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "222 modules do not fit in 40 pixels"},
+        {"code39 HELLOWORLDHELLO --dpi 20 -o low.gif", "do not fit in"},
+    };
+    for (const auto& row : rows) {
+        const auto r = Shell(std::string("$K draw ") + row.args);
+        EXPECT_EQ(r.status, 0) << row.args << ": the library's result is kept";
+        if (*row.warning == '\0') {
+            EXPECT_EQ(r.err, "") << row.args;
+        } else {
+            EXPECT_NE(r.err.find(std::string("korvexa: warning: the symbol cannot be read: ")), std::string::npos)
+                << row.args << ": " << r.err;
+            EXPECT_NE(r.err.find(row.warning), std::string::npos) << row.args << ": " << r.err;
+        }
+    }
 }
 
 }  // namespace

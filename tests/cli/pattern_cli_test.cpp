@@ -72,6 +72,12 @@ const std::vector<OptionRow>& OptionRows() {
         {{"--font-size", "14"}, [](BarParams&) {}},
         {{"--bold"}, [](BarParams&) {}},
         {{"--italic"}, [](BarParams&) {}},
+        {{"--encoding", "windows-1252"}, [](BarParams&) {}},
+        {{"--msize=-10", "--ratio=30"},  // the --name=value form
+         [](BarParams& p) {
+             p.msize = -10;
+             p.ratio = 30;
+         }},
         {{"--ex2", "--achk", "--msize", "-3"},
          [](BarParams& p) {
              p.flags |= KVX_FLAG_EX2;
@@ -129,6 +135,12 @@ TEST(CliPattern, CodesByNameAndDataStartingWithADash) {
     EXPECT_EQ(pzn.out, Expected(Defaults(67, "123456")));
     const auto ext = RunCli(KVX_CLI, {"pattern", "18", "a+b"});
     EXPECT_EQ(ext.out, Expected(Defaults(18, "a+b")));
+    BarParams checked = Defaults(8, "CODE39");
+    checked.achk = 1;
+    const auto before = RunCli(KVX_CLI, {"pattern", "--achk", "code39", "CODE39"});  // options first
+    EXPECT_EQ(before.out, Expected(checked)) << before.err;
+    const auto ended = RunCli(KVX_CLI, {"pattern", "18", "--", "--achk"});  // after "--", data
+    EXPECT_EQ(ended.out, Expected(Defaults(18, "--achk"))) << ended.err;
 }
 
 TEST(CliPattern, LibraryErrorsPrintTheirMessage) {
@@ -142,6 +154,7 @@ TEST(CliPattern, LibraryErrorsPrintTheirMessage) {
         {{"pattern", "8", ""}, "Invalid barcode data"},
         {{"pattern", "18", std::string(80, 'a')}, "Line width too small"},
         {{"pattern", "52", "AB12345678"}, "Invalid data length"},
+        {{"pattern", "8", std::string(81, 'A')}, "the data holds at most 80 characters, this has 81"},
     };
     for (const Row& r : rows) {
         const auto out = RunCli(KVX_CLI, r.args);
@@ -163,7 +176,8 @@ TEST(CliPattern, BadArgumentsAreUsageErrors) {
         {"pattern", "8", "A", "--fcolour", "red"},
         {"pattern", "8", "A", "--msize", "99999999999"},
         {"pattern", "8", "A", "--bogus"},
-        {"pattern", "8", std::string(81, 'A')},
+        {"pattern", "8", "A", "-i"},          // a short option nobody has, not the data
+        {"pattern", "8", "A", "--achk=1"},    // a flag takes no value
         {"pattern", "8", "A", "--font", std::string(32, 'F')},
     };
     for (const auto& args : rows) {

@@ -2,82 +2,107 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli.h"
-#include "params/catalogue.h"
+#include "arguments.h"
+#include "commands.h"
+#include "symbol_options.h"
+#include "symbology_names.h"
 
 namespace kvxcli {
 namespace {
 
-int RunList(const std::vector<std::string>& args) {
-    if (!args.empty()) throw UsageError{"'list' takes no arguments"};
-    std::printf("%-4s %-18s %-6s %-5s %-5s %s\n", "code", "name", "length", "check", "addon", "nominal size (0.01 mm)");
-    for (int32_t code = 0; code < 72; ++code) {
+// Whether an encoder draws the code today: drawing "0" is refused as an invalid code type
+// exactly when none does.
+bool Draws(int32_t code) {
+    BarParams p;
+    BarInit(&p);
+    p.code = code;
+    std::strcpy(p.data, "0");
+    p.units = -1;
+    BarCodep(nullptr, &p);
+    return p.errcode != KVX_ERR_CODE;
+}
+
+int RunList(const Command& self, const std::vector<std::string>& args) {
+    Arguments a(self);
+    const auto rest = a.Parse(args);
+    if (!rest) return kExitOk;
+    if (!rest->empty()) throw UsageError{"'list' takes no arguments"};
+    std::printf("%-4s %-18s %-5s %-6s %-5s %-5s %s\n", "code", "name", "draws", "length", "check", "addon",
+                "nominal size (0.01 mm)");
+    for (int32_t code = 0; code < kCodeCount; ++code) {
         BarParams p;
         BarInit(&p);
         p.data[0] = '\0';
         if (BarInfo(nullptr, code, &p) != code) continue;
         char size[32] = "-";
         if (p.width > 0 || p.height > 0) std::snprintf(size, sizeof size, "%d x %d", p.width, p.height);
-        std::printf("%-4d %-18s %-6d %-5s %-5d %s\n", code, kvx::SymbologyName(code), p.dlen, p.chkd ? "yes" : "no", p.addon, size);
+        std::printf("%-4d %-18s %-5s %-6d %-5s %-5d %s\n", code, SymbologyName(code).c_str(), Draws(code) ? "yes" : "no",
+                    p.dlen, p.chkd ? "yes" : "no", p.addon, size);
     }
-    return 0;
+    return kExitOk;
 }
 
-int RunInfo(const std::vector<std::string>& args) {
-    if (args.empty()) throw UsageError{"'info' needs a symbology (number or name)"};
+int RunInfo(const Command& self, const std::vector<std::string>& args) {
     BarParams p;
     BarInit(&p);
     p.data[0] = '\0';
-    const int32_t code = ParseCode(args[0]);
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--data") {
-            if (++i == args.size()) throw UsageError{"--data needs a value"};
-            if (args[i].size() > 80) throw UsageError{"--data holds at most 80 characters"};
-            std::strcpy(p.data, args[i].c_str());
-        } else if (a == "--achk") {
-            p.achk = 1;
-        } else if (a == "--ex1") {
-            p.flags |= KVX_FLAG_EX1;
-        } else if (a == "--ex2") {
-            p.flags |= KVX_FLAG_EX2;
-        } else {
-            throw UsageError{"unknown option '" + a + "' for 'info'"};
-        }
-    }
+    SymbolOptions data;
+    std::string text;
+    Arguments a(self);
+    a.Value("data", 0, "TEXT", "data to size for (at most 80 characters; - reads standard input)",
+            [&text](const std::string& v) { text = v; });
+    a.Flag("achk", 0, "the library adds the check character", [&p] { p.achk = 1; });
+    a.Flag("ex1", 0, "the first symbology-specific option", [&p] { p.flags |= KVX_FLAG_EX1; });
+    a.Flag("ex2", 0, "the second symbology-specific option", [&p] { p.flags |= KVX_FLAG_EX2; });
+    const auto rest = a.Parse(args);
+    if (!rest) return kExitOk;
+    if (rest->empty()) throw UsageError{"'info' needs a symbology (number or name)"};
+    if (rest->size() > 1) throw UsageError{"unexpected argument '" + (*rest)[1] + "'"};
+    const int32_t code = ParseCode((*rest)[0]);
+    SetData(p, data.LibraryData(text));
     BarInfo(nullptr, code, &p);
     std::printf("code:            %d\n", p.code);
-    std::printf("name:            %s\n", kvx::SymbologyName(code));
+    std::printf("name:            %s\n", SymbologyName(code).c_str());
+    std::printf("draws today:     %s\n", Draws(code) ? "yes" : "no");
     std::printf("fixed length:    %d\n", p.dlen);
     std::printf("check digit:     %s\n", p.chkd ? "yes (computed with --achk)" : "no");
     std::printf("add-on digits:   %d\n", p.addon);
     std::printf("flag 2:          %d\n", p.nmod);
     std::printf("nominal width:   %d (0.01 mm)\n", p.width);
     std::printf("nominal height:  %d (0.01 mm)\n", p.height);
-    return 0;
+    return kExitOk;
 }
 
-int RunError(const std::vector<std::string>& args) {
-    if (args.size() != 1) throw UsageError{"'error' needs one error code"};
-    std::printf("%s\n", ErrorText(ParseInt(args[0], "the error code")).c_str());
-    return 0;
+int RunError(const Command& self, const std::vector<std::string>& args) {
+    Arguments a(self);
+    const auto rest = a.Parse(args);
+    if (!rest) return kExitOk;
+    if (rest->size() != 1) throw UsageError{"'error' needs one error code"};
+    const int32_t code = ParseInt((*rest)[0], "the error code");
+    if (code < KVX_OK || code > KVX_ERR_FILE)
+        throw UsageError{"no error has the code " + (*rest)[0] + " (0 to 10; the library calls any other \"" +
+                         ErrorText(code) + "\")"};
+    std::printf("%s\n", ErrorText(code).c_str());
+    return kExitOk;
 }
-
-const bool kRegistered =
-    RegisterCommand({"list", "list", "Lists all symbologies: code, name, fixed length, check digit, add-on digits,\n"
-                                     "nominal size.\n\nExample:\n  korvexa list\n",
-                     RunList}) &&
-    RegisterCommand({"info", "info CODE [--data TEXT] [--achk] [--ex1] [--ex2]",
-                     "Describes one symbology as the library's catalogue reports it. The nominal width\n"
-                     "of some codes depends on the data and the options.\n\n"
-                     "Options:\n  --data TEXT  data to size for (at most 80 characters)\n"
-                     "  --achk       the library adds the check character\n"
-                     "  --ex1, --ex2 the symbology-specific options\n\n"
-                     "Examples:\n  korvexa info 0\n  korvexa info \"Code 128\" --data ABC123\n"
-                     "  korvexa info rm4scc --data \"AB 12\" --achk\n",
-                     RunInfo}) &&
-    RegisterCommand({"error", "error N", "Prints the message of an error code.\n\nExample:\n  korvexa error 4\n",
-                     RunError});
 
 }  // namespace
+
+const Command kListCommand = {
+    "list", "list", "every symbology: code, name, whether it draws, length, check, add-on, nominal size",
+    "Lists all symbologies: code, name, whether an encoder draws it today, fixed length, check\n"
+    "digit, add-on digits and nominal size.\n",
+    "  korvexa list\n", RunList};
+
+const Command kInfoCommand = {
+    "info", "info CODE [--data TEXT] [--achk] [--ex1] [--ex2]", "what the catalogue reports for one symbology",
+    "Describes one symbology as the library's catalogue reports it. The nominal width of some\n"
+    "codes depends on the data and the options.\n",
+    "  korvexa info 0\n  korvexa info \"Code 128\" --data ABC123\n  korvexa info rm4scc --data \"AB 12\" --achk\n",
+    RunInfo};
+
+const Command kErrorCommand = {"error", "error N", "the message of an error code (0 to 10)",
+                               "Prints the message of one of the library's error codes, 0 to 10.\n",
+                               "  korvexa error 4\n", RunError};
+
 }  // namespace kvxcli

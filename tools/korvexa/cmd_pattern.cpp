@@ -2,42 +2,49 @@
 #include <cstdio>
 #include <string>
 
-#include "cli.h"
+#include "arguments.h"
+#include "commands.h"
+#include "messages.h"
 #include "symbol_options.h"
 
 namespace kvxcli {
 namespace {
 
-int RunPattern(const std::vector<std::string>& args) {
-    SymbolRequest r = ParseSymbolArguments(args, nullptr);
-    const int32_t units = r.params.units;
-    r.params.units = -1;  // the length first
-    const int32_t length = BarCodep(nullptr, &r.params);
-    r.params.units = units;
-    if (length < 0 || r.params.errcode != 0) {
-        std::fprintf(stderr, "korvexa: %s\n", ErrorText(r.params.errcode).c_str());
-        return 1;
-    }
+int RunPattern(const Command& self, const std::vector<std::string>& args) {
+    SymbolOptions symbol;
+    Arguments a(self);
+    symbol.AddTo(a);
+    const auto rest = a.Parse(args);
+    if (!rest) return kExitOk;
+    if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
+    if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
+    symbol.SetSymbol((*rest)[0], (*rest)[1]);
+    BarParams& p = symbol.request().params;
+    const int32_t units = p.units;
+    p.units = -1;  // the length first
+    const int32_t length = BarCodep(nullptr, &p);
+    p.units = units;
+    if (length < 0 || p.errcode != 0) throw Failure{DrawingError(p)};
     std::string elements(static_cast<size_t>(length) + 1, '\0');
-    BarCodep(elements.data(), &r.params);
+    BarCodep(elements.data(), &p);
     elements.resize(static_cast<size_t>(length));
     std::printf("%s\n", elements.c_str());
-    return 0;
+    return kExitOk;
 }
 
-const std::string kHelp = std::string(
+}  // namespace
+
+const Command kPatternCommand = {
+    "pattern", "pattern CODE DATA [options]", "the element string of a symbol: 1 dark, 0 light module",
     "Prints the element string of a symbol: for bar codes the modules ('1' dark, '0' light,\n"
-    "'9' a ratio gap) with the quiet zones, for postal codes their bar states.\n\n") +
-    kSymbolOptionsHelp +
-    "\nExamples:\n"
+    "'9' a ratio gap) with the quiet zones, for postal codes their bar states. DATA - reads\n"
+    "the data from standard input.\n",
     "  korvexa pattern \"Code 39\" CODE39 --achk\n"
     "  korvexa pattern 18 \"a+b\" --msize -10\n"
     "  korvexa pattern pzn 123456\n"
-    "  korvexa pattern \"Code 128\" Ab1234567 --msize -10\n"
+    "  korvexa pattern \"Code 128\" Ab1234567 --msize=-10\n"
     "  korvexa pattern GS1-128 \"(01)12345678901231(10)ABC123\"\n"
-    "  korvexa pattern 8 -- -12-   (data that starts with '-')\n";
+    "  korvexa pattern code39 -- -12-     (data that starts with '-')\n",
+    RunPattern};
 
-const bool kRegistered = RegisterCommand({"pattern", "pattern CODE DATA [options]", kHelp.c_str(), RunPattern});
-
-}  // namespace
 }  // namespace kvxcli

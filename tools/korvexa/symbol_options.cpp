@@ -1,23 +1,29 @@
 #include "symbol_options.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <strings.h>
 
-#include "cli.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+
 #include "korvexa_platform.h"
+#include "symbology_names.h"
+#include "windows1252.h"
 
 namespace kvxcli {
-
 namespace {
 
-COLORREF ParseColour(const std::string& text, const char* what) {
+constexpr size_t kMaxData = 80;  // characters the library draws
+
+KvxCOLORREF ParseColour(const std::string& text, const char* what) {
     std::string hex = text;
     if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
     if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         throw UsageError{std::string(what) + " must be a colour RRGGBB in hexadecimal, not '" + text + "'"};
     const unsigned long v = std::strtoul(hex.c_str(), nullptr, 16);
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    return KVX_RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
 int32_t ParseJust(const std::string& text) {
@@ -29,107 +35,97 @@ int32_t ParseJust(const std::string& text) {
 
 }  // namespace
 
-const char* const kSymbolOptionsHelp =
-    "Symbol options:\n"
-    "  --achk              the library adds the check digit or character\n"
-    "  --schk, --no-schk   show (default) or hide the check character in the text\n"
-    "  --no-text           no human-readable text\n"
-    "  --orien N           0 horizontal, 1 and 2 vertical, 3 turned by 180 degrees\n"
-    "  --nompc N           nominal size in percent (11 to 399)\n"
-    "  --reduc N           bar width reduction in percent (negative: of the narrow module)\n"
-    "  --brdr N            blank border of N x 20 units (0.2 mm)\n"
-    "  --fcolour RRGGBB    bar and text colour (default 000000)\n"
-    "  --bcolour RRGGBB    background colour (default FFFFFF)\n"
-    "  --margi             margin indicators < and >\n"
-    "  --hbear             bearer on the text side as well\n"
-    "  --transp            transparent background\n"
-    "  --ebear             bearers over the quiet zones\n"
-    "  --ex1, --ex2        the symbology-specific options\n"
-    "  --tshift N          moves the text towards the bars, percent of its height\n"
-    "  --bsize N           bearer thickness in 0.01 mm\n"
-    "  --xmils N           fixed module width in mils (0.001 inch)\n"
-    "  --msize N           quiet zone: negative modules, positive 0.01 mm\n"
-    "  --ratio N           wide-to-narrow ratio in tenths (20 to 30)\n"
-    "  --cspace N          spread the text over the symbol, percent (10 to 100)\n"
-    "  --just left|right|centre|N   text justification\n"
-    "Font options:\n"
-    "  --font NAME         face name (default Arial)\n"
-    "  --font-size PT      size in points (default 10)\n"
-    "  --bold, --italic\n";
+SymbolOptions::SymbolOptions() {
+    BarInit(&request_.params);
+    std::memset(&request_.font, 0, sizeof request_.font);
+    std::strcpy(request_.font.lfFaceName, "Arial");
+    request_.font.lfHeight = 10;
+    request_.font.lfWeight = KVX_FW_NORMAL;
+}
 
-SymbolRequest ParseSymbolArguments(const std::vector<std::string>& args, std::vector<std::string>* rest) {
-    SymbolRequest r;
-    BarInit(&r.params);
-    std::memset(&r.font, 0, sizeof r.font);
-    std::strcpy(r.font.lfFaceName, "Arial");
-    r.font.lfHeight = 10;
-    r.font.lfWeight = FW_NORMAL;
+void SymbolOptions::AddTo(Arguments& a) {
+    BarParams& p = request_.params;
+    KvxLOGFONTA& f = request_.font;
+    auto number = [](int32_t& field, const char* name) {
+        return [&field, name](const std::string& v) { field = ParseInt(v, name); };
+    };
+    auto bit = [&p](int32_t flag) { return [&p, flag] { p.flags |= flag; }; };
+    a.Section("Symbol options");
+    a.Flag("achk", 0, "the library adds the check digit or character", [&p] { p.achk = 1; });
+    a.Flag("schk", 0, "show the check character in the text (default)", [&p] { p.schk = 1; });
+    a.Flag("no-schk", 0, "hide the check character in the text", [&p] { p.schk = 0; });
+    a.Flag("no-text", 0, "no human-readable text", [&p] { p.shtext = 0; });
+    a.Value("orien", 0, "N", "0 horizontal, 1 and 2 vertical, 3 turned by 180 degrees", number(p.orien, "--orien"));
+    a.Value("nompc", 0, "N", "nominal size in percent (11 to 399)", number(p.nompc, "--nompc"));
+    a.Value("reduc", 0, "N", "bar width reduction in percent (negative: of the narrow module)",
+            number(p.reduc, "--reduc"));
+    a.Value("brdr", 0, "N", "blank border of N x 20 units (0.2 mm)", number(p.brdr, "--brdr"));
+    a.Value("fcolour", 0, "RRGGBB", "bar and text colour (default 000000)",
+            [&p](const std::string& v) { p.fcolour = ParseColour(v, "--fcolour"); });
+    a.Value("bcolour", 0, "RRGGBB", "background colour (default FFFFFF)",
+            [&p](const std::string& v) { p.bcolour = ParseColour(v, "--bcolour"); });
+    a.Flag("margi", 0, "margin indicators < and >", bit(KVX_FLAG_MARGI));
+    a.Flag("hbear", 0, "bearer on the text side as well", bit(KVX_FLAG_HBEAR));
+    a.Flag("transp", 0, "transparent background", bit(KVX_FLAG_TRANSP));
+    a.Flag("ebear", 0, "bearers over the quiet zones", bit(KVX_FLAG_EBEAR));
+    a.Flag("ex1", 0, "the first symbology-specific option", bit(KVX_FLAG_EX1));
+    a.Flag("ex2", 0, "the second symbology-specific option", bit(KVX_FLAG_EX2));
+    a.Value("tshift", 0, "N", "moves the text towards the bars, percent of its height", number(p.tshift, "--tshift"));
+    a.Value("bsize", 0, "N", "bearer thickness in 0.01 mm", number(p.bsize, "--bsize"));
+    a.Value("xmils", 0, "N", "fixed module width in mils (0.001 inch)", number(p.xmils, "--xmils"));
+    a.Value("msize", 0, "N", "quiet zone: negative modules, positive 0.01 mm", number(p.msize, "--msize"));
+    a.Value("ratio", 0, "N", "wide-to-narrow ratio in tenths (20 to 30)", number(p.ratio, "--ratio"));
+    a.Value("cspace", 0, "N", "spread the text over the symbol, percent (10 to 100)", number(p.cspace, "--cspace"));
+    a.Value("just", 0, "left|right|centre", "text justification (or its number)",
+            [&p](const std::string& v) { p.just = ParseJust(v); });
+    a.Section("Font options");
+    a.Value("font", 0, "NAME", "face name (default Arial)", [&f](const std::string& name) {
+        if (name.empty() || name.size() >= KVX_LF_FACESIZE)
+            throw UsageError{"--font needs a face name of 1 to 31 characters"};
+        std::strcpy(f.lfFaceName, name.c_str());
+    });
+    a.Value("font-size", 0, "PT", "size in points (default 10)", [&f](const std::string& v) {
+        const int32_t size = ParseInt(v, "--font-size");
+        if (size < 1 || size > 1000) throw UsageError{"--font-size must be from 1 to 1000 points"};
+        f.lfHeight = size;
+    });
+    a.Flag("bold", 0, "bold text", [&f] { f.lfWeight = KVX_FW_BOLD; });
+    a.Flag("italic", 0, "italic text", [&f] { f.lfItalic = 1; });
+    a.Section("Data");
+    a.Value("encoding", 0, "NAME", "utf-8 (default: converted to Windows-1252) or windows-1252 (taken as is)",
+            [this](const std::string& v) {
+                if (strcasecmp(v.c_str(), "utf-8") == 0 || strcasecmp(v.c_str(), "utf8") == 0) {
+                    utf8_ = true;
+                } else if (strcasecmp(v.c_str(), "windows-1252") == 0 || strcasecmp(v.c_str(), "cp1252") == 0) {
+                    utf8_ = false;
+                } else {
+                    throw UsageError{"--encoding must be utf-8 or windows-1252, not '" + v + "'"};
+                }
+            });
+}
 
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    BarParams& p = r.params;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) throw UsageError{a + " needs a value"};
-            return args[++i];
-        };
-        auto number = [&]() { return ParseInt(value(), a.c_str()); };
-        if (a == "--achk") p.achk = 1;
-        else if (a == "--schk") p.schk = 1;
-        else if (a == "--no-schk") p.schk = 0;
-        else if (a == "--no-text") p.shtext = 0;
-        else if (a == "--orien") p.orien = number();
-        else if (a == "--nompc") p.nompc = number();
-        else if (a == "--reduc") p.reduc = number();
-        else if (a == "--brdr") p.brdr = number();
-        else if (a == "--fcolour") p.fcolour = ParseColour(value(), "--fcolour");
-        else if (a == "--bcolour") p.bcolour = ParseColour(value(), "--bcolour");
-        else if (a == "--margi") p.flags |= KVX_FLAG_MARGI;
-        else if (a == "--hbear") p.flags |= KVX_FLAG_HBEAR;
-        else if (a == "--transp") p.flags |= KVX_FLAG_TRANSP;
-        else if (a == "--ebear") p.flags |= KVX_FLAG_EBEAR;
-        else if (a == "--ex1") p.flags |= KVX_FLAG_EX1;
-        else if (a == "--ex2") p.flags |= KVX_FLAG_EX2;
-        else if (a == "--tshift") p.tshift = number();
-        else if (a == "--bsize") p.bsize = number();
-        else if (a == "--xmils") p.xmils = number();
-        else if (a == "--msize") p.msize = number();
-        else if (a == "--ratio") p.ratio = number();
-        else if (a == "--cspace") p.cspace = number();
-        else if (a == "--just") p.just = ParseJust(value());
-        else if (a == "--font") {
-            const std::string& name = value();
-            if (name.empty() || name.size() >= LF_FACESIZE)
-                throw UsageError{"--font needs a face name of 1 to 31 characters"};
-            std::strcpy(r.font.lfFaceName, name.c_str());
-        } else if (a == "--font-size") {
-            const int32_t size = number();
-            if (size < 1 || size > 1000) throw UsageError{"--font-size must be from 1 to 1000 points"};
-            r.font.lfHeight = size;
-        } else if (a == "--bold") r.font.lfWeight = FW_BOLD;
-        else if (a == "--italic") r.font.lfItalic = 1;
-        else if (rest) {
-            rest->push_back(a);
-            // A command option with a value keeps its value beside it.
-            if (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) rest->push_back(args[++i]);
-        } else
-            throw UsageError{"unknown option '" + a + "'"};
+std::string SymbolOptions::LibraryData(const std::string& text) const {
+    std::string data = text;
+    if (text == "-") {
+        data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!data.empty() && data.back() == '\n') data.pop_back();
+        if (!data.empty() && data.back() == '\r') data.pop_back();
     }
-    if (positional.size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
-    if (positional.size() > 2) throw UsageError{"unexpected argument '" + positional[2] + "'"};
-    p.code = ParseCode(positional[0]);
-    if (positional[1].size() > 80) throw UsageError{"the data holds at most 80 characters"};
-    std::strcpy(p.data, positional[1].c_str());
-    return r;
+    return Convert(data);
+}
+
+std::string SymbolOptions::Convert(const std::string& text) const { return utf8_ ? Utf8ToWindows1252(text) : text; }
+
+void SymbolOptions::SetSymbol(const std::string& code, const std::string& data) {
+    request_.params.code = ParseCode(code);
+    SetData(request_.params, LibraryData(data));
+}
+
+void SetData(BarParams& params, const std::string& data) {
+    if (data.size() > kMaxData)
+        throw Failure{"the data holds at most 80 characters, this has " + std::to_string(data.size())};
+    if (data.find('\0') != std::string::npos) throw Failure{"the data holds a NUL character"};
+    std::memcpy(params.data, data.c_str(), data.size() + 1);
 }
 
 }  // namespace kvxcli

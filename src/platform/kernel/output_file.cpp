@@ -9,10 +9,33 @@
 #include <cstring>
 #include <ctime>
 
+#include "korvexa_platform.h"
+
 namespace kvx {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain of symbolic links
+
+thread_local bool tSync = true;
+thread_local int tLastError = 0;
+
+// The file a write through `path` must replace: the end of its chain of symbolic links (which
+// need not exist yet). Empty, with errno set, for a loop or an unreadable link.
+std::string FollowLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st{};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) return {};
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        path = (link.front() == '/' || slash == std::string::npos) ? link : path.substr(0, slash + 1) + link;
+    }
+    errno = ELOOP;
+    return {};
+}
 
 // Six characters that make the temporary name unlikely to collide; O_EXCL settles the rest.
 std::string TempSuffix(unsigned attempt) {
@@ -33,21 +56,53 @@ std::string TempSuffix(unsigned attempt) {
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const char* path) {
+bool OutputFile::fail() {
+    tLastError = errno;
+    failed_ = true;
+    return false;
+}
+
+bool OutputFile::open(const char* name) {
     discard();
-    if (path == nullptr || *path == '\0') return false;
-    // An existing target must be a file we may write, as creating it in place would demand.
-    struct stat st{};
-    if (stat(path, &st) == 0) {
-        if (S_ISDIR(st.st_mode) || access(path, W_OK) != 0) return false;
-    } else if (errno != ENOENT) {
+    tLastError = 0;
+    if (name == nullptr || *name == '\0') {
+        tLastError = ENOENT;
         return false;
     }
+    struct stat st{};
+    // A device or pipe cannot be replaced by renaming a file onto it: it is written in place.
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return fail();
+        fd_ = fd;
+        inPlace_ = true;
+        path_ = name;
+        buffer_.reserve(kBufferSize);
+        return true;
+    }
+    const std::string path = FollowLinks(name);
+    if (path.empty()) return fail();
+    // An existing target must be a file we may write, as creating it in place would demand.
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return fail();
+    }
+    if (exists && access(path.c_str(), W_OK) != 0) return fail();
+    if (!exists && errno != ENOENT) return fail();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = std::string(path) + TempSuffix(attempt);
-        // 0666 so that the finished file gets the permissions the umask gives a new file.
+        std::string temp = path + TempSuffix(attempt);
+        // 0666 so that a new file gets the permissions the umask gives a new file.
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            if (exists) {
+                // The replacement keeps the owner where we may set it (root; a member of the group
+                // keeps the group), then the permission bits, which a change of owner clears.
+                if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+                    // Neither can be kept: the file is ours, as a new file would be.
+                }
+                fchmod(fd, st.st_mode & 07777);
+            }
             fd_ = fd;
             failed_ = false;
             path_ = path;
@@ -56,9 +111,9 @@ bool OutputFile::open(const char* path) {
             buffer_.reserve(kBufferSize);
             return true;
         }
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return fail();
     }
-    return false;
+    return fail();
 }
 
 bool OutputFile::writeAll(const uint8_t* p, size_t left) {
@@ -66,8 +121,7 @@ bool OutputFile::writeAll(const uint8_t* p, size_t left) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failed_ = true;
-            break;
+            return fail();
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -112,10 +166,14 @@ bool OutputFile::commit() {
         discard();
         return false;
     }
-    bool good = flush() && ::fsync(fd_) == 0;
-    good = (::close(fd_) == 0) && good;
+    bool good = flush() && (inPlace_ || !tSync || ::fsync(fd_) == 0 || fail());
+    good = (::close(fd_) == 0 || fail()) && good;
     fd_ = -1;
-    if (good && ::rename(temp_.c_str(), path_.c_str()) == 0) {
+    if (inPlace_) {
+        inPlace_ = false;
+        return good;
+    }
+    if (good && (::rename(temp_.c_str(), path_.c_str()) == 0 || fail())) {
         temp_.clear();
         return true;
     }
@@ -135,6 +193,27 @@ void OutputFile::discard() {
     }
     buffer_.clear();
     failed_ = false;
+    inPlace_ = false;
 }
 
+bool SetFileSync(bool sync) {
+    const bool previous = tSync;
+    tSync = sync;
+    return previous;
+}
+
+int LastFileError() { return tLastError; }
+
 }  // namespace kvx
+
+extern "C" {
+
+KVX_API KvxBOOL KvxSetFileSync(KvxBOOL sync) { return kvx::SetFileSync(sync != 0) ? 1 : 0; }
+
+KVX_API KvxBOOL KvxWriteFile(const char* path, const void* data, size_t size) {
+    kvx::OutputFile file;
+    return file.open(path) && (size == 0 || (data != nullptr && file.write(data, size))) && file.commit() ? 1 : 0;
+}
+KVX_API int KvxGetLastFileError(void) { return kvx::LastFileError(); }
+
+}  // extern "C"

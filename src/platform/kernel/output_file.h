@@ -11,7 +11,9 @@ namespace kvx {
 
 // Writes go to a temporary file beside the target (same directory, so the final rename
 // stays on one file system); commit() makes the target appear in one step. A file that is
-// destroyed or discarded before commit() leaves the target untouched.
+// destroyed or discarded before commit() leaves the target untouched. As an editor saves:
+// a symbolic link is followed and its target replaced, and a replaced file keeps its
+// permission bits and owner. A device or pipe (/dev/stdout, a FIFO) is written in place.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -33,20 +35,26 @@ public:
 
     bool ok() const { return fd_ >= 0 && !failed_; }
 
-    // Flushes, syncs and renames the temporary file onto the target. False (and the temporary
-    // file removed) when anything failed on the way.
+    // Flushes, syncs (unless the thread turned syncing off) and renames the temporary file onto
+    // the target. False (and the temporary file removed) when anything failed on the way.
     bool commit();
     void discard();
 
 private:
     bool flush();
     bool writeAll(const uint8_t* bytes, size_t size);
+    bool fail();  // records errno as the thread's last file error
 
     int fd_ = -1;
+    bool inPlace_ = false;  // a device or pipe: no temporary file
     bool failed_ = false;
     std::string path_;
     std::string temp_;
     std::vector<uint8_t> buffer_;
 };
+
+// The calling thread's setting and result behind KvxSetFileSync and KvxGetLastFileError.
+bool SetFileSync(bool sync);
+int LastFileError();
 
 }  // namespace kvx

@@ -1,0 +1,100 @@
+// The batch command: lines and CSV rows, file names, failures listed by line, standard input,
+// and the progress bar that only a terminal sees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using kvxtest::IsPng;
+
+class BatchCli : public kvxtest::CliFolder {};
+
+TEST_F(BatchCli, EachRowDrawsWhatDrawWouldDraw) {
+    Write("rows.csv",
+          "data,output,symbology\n"          // a heading
+          "HELLO\n"                          // data alone: the pattern names it, --code draws it
+          "\"A,B\",quoted.png,Code 128\n"    // a comma inside quotes
+          "\"say \"\"hi\"\"\",q2.png,code128\r\n"  // a quote inside quotes, a Windows line end
+          "\n"                               // blank lines are skipped
+          "590123412345,ean.gif,EAN13\n"     // another format and symbology
+          "KORVEXA,, \n");                   // empty fields: the defaults
+    const auto r = Shell("$K batch rows.csv --code code39 --achk -o 'n{n}.png'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "5 symbols written, 0 failed\n");
+    EXPECT_EQ(r.err, "") << "no progress bar when standard error is no terminal";
+
+    const struct {
+        const char* file;
+        const char* draw;  // the same symbol by the draw command
+    } rows[] = {
+        {"n2.png", "code39 HELLO --achk"},
+        {"quoted.png", "'Code 128' A,B --achk"},
+        {"q2.png", "code128 'say \"hi\"' --achk"},
+        {"ean.gif", "ean13 590123412345 --achk"},
+        {"n7.png", "code39 KORVEXA --achk"},
+    };
+    for (const auto& row : rows) {
+        const std::string ext = std::string(row.file).substr(std::string(row.file).rfind('.'));
+        ASSERT_EQ(Shell(std::string("$K draw ") + row.draw + " -o single" + ext).status, 0) << row.draw;
+        EXPECT_FALSE(Read(row.file).empty()) << row.file;
+        EXPECT_TRUE(Read(row.file) == Read("single" + ext)) << row.file << " differs from " << row.draw;
+    }
+}
+
+TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
+    Write("codes.txt", "GOOD1\nbad\nGOOD2\n" + std::string(81, 'A') + "\n");
+    Write("more.csv", "X,x.png,no such code\n1,2,3,4\n\"open\n");
+    const auto r = Shell("$K batch codes.txt -o '{n}.gif'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "2 symbols written, 2 failed\n");
+    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Illegal character in data\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvexa: line 4: the data holds at most 80 characters"), std::string::npos) << r.err;
+    EXPECT_TRUE(Exists("1.gif") && Exists("3.gif") && !Exists("2.gif") && !Exists("4.gif"));
+
+    const auto csv = Shell("$K batch more.csv");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("line 1: unknown symbology 'no such code'"), std::string::npos) << csv.err;
+    EXPECT_NE(csv.err.find("line 2: a row holds at most 3 fields"), std::string::npos) << csv.err;
+    EXPECT_NE(csv.err.find("line 3: a quoted field is not closed"), std::string::npos) << csv.err;
+    EXPECT_LT(csv.err.find("line 1:"), csv.err.find("line 2:")) << "by line, whenever each was found";
+}
+
+TEST_F(BatchCli, StandardInputPatternsAndUsage) {
+    const auto r = Shell("seq 1 3 | $K batch - --code 'Code 128' -o 'sub/{n}.pdf'");
+    EXPECT_EQ(r.status, 1) << "the folder does not exist";
+    EXPECT_NE(r.err.find("line 1: sub/1.pdf: Error writing file (No such file or directory)"), std::string::npos) << r.err;
+    ASSERT_EQ(Shell("mkdir sub").status, 0);
+    EXPECT_EQ(Shell("seq 1 3 | $K batch - --code 'Code 128' -o 'sub/{n}.pdf'").out, "3 symbols written, 0 failed\n");
+    EXPECT_EQ(Shell("ls sub").out, "1.pdf\n2.pdf\n3.pdf\n");
+
+    const struct {
+        const char* command;
+        const char* says;
+    } usage[] = {
+        {"seq 2 | $K batch - -o same.png", "need a pattern with {n}"},  // every row would write one file
+        {"$K batch", "needs one file"},
+        {"$K batch missing.txt", "missing.txt: No such file or directory"},
+        {"seq 2 | $K batch - -o '{n}.txt'", "cannot tell the format"},
+        {"seq 2 | $K batch - --code nope", "unknown symbology 'nope'"},
+    };
+    for (const auto& u : usage) {
+        const auto bad = Shell(u.command);
+        EXPECT_NE(bad.status, 0) << u.command;
+        EXPECT_NE(bad.err.find(u.says), std::string::npos) << u.command << ": " << bad.err;
+    }
+}
+
+TEST_F(BatchCli, ATerminalSeesAProgressBar) {
+    if (Shell("command -v script").status != 0) GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    // script(1) runs the tool on a pseudo-terminal and copies what it shows to its output.
+    const auto r = Shell("seq 1 30 | script -qec \"$K batch - -o '{n}.png'\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("] 30/30"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("30 symbols written, 0 failed"), std::string::npos) << r.out;
+    EXPECT_TRUE(IsPng(Read("30.png")));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Where a drawn symbol goes: a file of a format told by its extension (or --format), or standard
+// output; the library's six formats and its metafile played onto cairo's SVG and PDF surfaces.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "arguments.h"
+#include "symbol_options.h"
+
+namespace kvxcli {
+
+struct FileFormat {
+    const char* extension;  // without the dot
+    const char* name;
+    enum Kind { kBitmap, kVector, kCairo } kind;  // pixels; 0.01 mm by the library; 0.01 mm through cairo
+    bool needsSize;  // only BarCodef2 writes it (DIB)
+};
+
+// The format of a file name by its extension, without regard to case; null for none.
+const FileFormat* FormatOfName(const std::string& file);
+// The list of extensions for messages: ".png .bmp ...".
+std::string Extensions();
+
+// The drawing rectangle, resolution and pixel size options shared by draw and batch.
+struct Placement {
+    KvxRECT rect{0, 0, 3500, 1500};
+    bool sized = false;
+    KvxSIZE size{0, 0};
+    int32_t dpi = 0;  // 0: the library's (600)
+    const FileFormat* format = nullptr;  // --format, else by file name
+
+    void AddTo(Arguments& arguments);
+    // The format for a target ("-" is standard output); throws UsageError when there is none or
+    // the placement does not suit it.
+    const FileFormat& FormatFor(const std::string& target) const;
+};
+
+// Draws the symbol into the target and returns what was written ("PNG 832x354 pixels at 600 dpi");
+// throws Failure with the library's message when it draws nothing. A warning about a symbol that
+// cannot be read is put in `warning`.
+std::string DrawToTarget(SymbolRequest request, const Placement& placement, const std::string& target,
+                         std::string* warning);
+
+}  // namespace kvxcli
