@@ -17,7 +17,9 @@ int32_t DigitSumCheck(std::string_view digits) {
 }
 
 void ReportNominalSize(BranchContext& b, int32_t width, int32_t height) {
-    if (b.params->nompc == 0) return;
+    // The same percentages as the pipeline's nominal sizing: outside them the block draws as
+    // if it asked for none.
+    if (b.params->nompc < 11 || b.params->nompc > 399) return;
     RECT& r = b.callerRect;
     const bool vertical = b.orientation() == 1 || b.orientation() == 2;
     r.right = r.left + (vertical ? height : width);

@@ -16,9 +16,10 @@ std::string DigitsOf(std::string_view data);
 // Korean).
 int32_t DigitSumCheck(std::string_view digits);
 
-// The postal codes with a nominal size of their own: when the block asks for a nominal size,
-// the rectangle reported back becomes width across and height down (exchanged when the symbol
-// is vertical) at the same top-left corner. The drawing space was set up before and stays.
+// The postal codes with a nominal size of their own: when the block asks for a nominal size
+// (nompc 11 to 399), the rectangle reported back becomes width across and height down
+// (exchanged when the symbol is vertical) at the same top-left corner, whatever the
+// percentage. The drawing space was set up before and stays.
 void ReportNominalSize(BranchContext& b, int32_t width, int32_t height);
 
 }  // namespace kvx

@@ -357,6 +357,8 @@ TEST_F(PostalDrawing, CodesWithTheirOwnNominalSizeReportIt) {
         {"Australia Post: 2 x 58 per bar and one more", 41, "39987520", 0, 0, 100, 2 * 58 * 38, 520},
         {"Australia Post ex1, 52 bars", 41, "3998752012345", KVX_FLAG_EX1, 0, 100, 2 * 58 * 53, 520},
         {"Korean without a nominal size keeps the rectangle", 51, "1234567", 0, 0, 0, 9000, 700},
+        {"nompc 10 asks for no nominal size", 61, "01234567094987654321", 0, 0, 10, 9000, 700},
+        {"nor does nompc 400", 41, "39987520", 0, 0, 400, 9000, 700},
         {"PostNet takes the catalogue's nominal size", 28, "12345", 0, 0, 100, 3714, 318},
     };
     for (const Row& r : rows) {
