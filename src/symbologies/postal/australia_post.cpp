@@ -82,6 +82,10 @@ std::array<uint8_t, 4> AusPostParity(std::span<const uint8_t> symbols) {
 }
 
 std::string EncodeAusPost(const AusPostTable& table, BarParams* params, std::string_view working, AusPostFormat format) {
+    if (working.size() < kHeaderDigits) {
+        params->errcode = KVX_ERR_LENGTH;
+        return {};
+    }
     std::string bars;
     for (size_t i = 0; i < kHeaderDigits; ++i) {
         if (!IsDigit(working[i])) {

@@ -26,10 +26,10 @@ std::array<uint8_t, 4> AusPostParity(std::span<const uint8_t> symbols);
 // point identifier (0: one filler bar).
 enum class AusPostFormat { kStandard, kCustomer2, kCustomer3 };
 
-// The bar values ('0' full, '1' ascender, '2' descender, '3' tracker) of a working string of
-// at least ten characters (FCC and delivery point identifier, then customer information):
-// FCC and identifier, the filler bar or the customer information padded with trackers, and
-// the parity, without start and stop bars. A character that cannot be encoded: errcode 4;
+// The bar values ('0' full, '1' ascender, '2' descender, '3' tracker) of a working string (FCC
+// and delivery point identifier, then customer information): FCC and identifier, the filler
+// bar or the customer information padded with trackers, and the parity, without start and
+// stop bars. A character that cannot be encoded: errcode 4; fewer than ten characters, or
 // customer information that does not fit its field: errcode 1; nothing is returned then.
 std::string EncodeAusPost(const AusPostTable& table, BarParams* params, std::string_view working, AusPostFormat format);
 
