@@ -906,6 +906,11 @@ static_assert(Code39Table::kModules == kCode39Rows.length - 2);
 static_assert(Code128Table::kValues == kCode128Rows.lines);
 static_assert(Code128Table::kModules == kCode128Rows.length - 3);
 static_assert(EanTable::kDigits == kEanDigitRows.lines && EanTable::kWidths == kEanDigitRows.length - 2);
+static_assert(PostnetTable::kDigits == kPostnetRows.lines && PostnetTable::kBars == kPostnetRows.length - 2);
+static_assert(Rm4sccTable::kCharacters == kRm4sccRows.lines && Rm4sccTable::kBars == kRm4sccRows.length - 2);
+static_assert(Rm4sccTable::kMatrixSize == kRm4sccMatrix.lines && Rm4sccTable::kMatrixSize == kRm4sccMatrix.length);
+static_assert(AusPostTable::kDigits == kAusPostNRows.lines && AusPostTable::kNBars == kAusPostNRows.length - 2);
+static_assert(AusPostTable::kCharacters == kAusPostCRows.lines && AusPostTable::kCBars == kAusPostCRows.length - 2);
 
 // A table whose rows start after the count line; keys are keyWidth characters.
 constexpr PatternTable Table(int family, const char* text, int keyWidth, Section rows) {
@@ -1025,5 +1030,8 @@ char Code39Table::Key(int row) const {
 Code39Table Code39Table::Standard() { return Code39Table(kCode39Patterns); }
 Code128Table Code128Table::Standard() { return Code128Table(kCode128Patterns); }
 EanTable EanTable::Standard() { return EanTable(kEanPatterns); }
+PostnetTable PostnetTable::Standard() { return PostnetTable(kPostnetPatterns); }
+Rm4sccTable Rm4sccTable::Standard() { return Rm4sccTable(kRm4sccPatterns); }
+AusPostTable AusPostTable::Standard() { return AusPostTable(kAusPostPatterns); }
 
 }  // namespace kvx

@@ -123,4 +123,61 @@ private:
     const PatternTable* table_;
 };
 
+// POSTNET (family 10): the five bar heights of each digit, '0' short and any other character tall.
+class PostnetTable {
+public:
+    static constexpr int kDigits = 10;
+    static constexpr int kBars = 5;
+
+    explicit PostnetTable(const PatternTable& table) : table_(&table) {}
+    static PostnetTable Standard();
+
+    // The five heights of digit d; empty for another value.
+    std::string_view Heights(int d) const { return RowPattern(*table_, d); }
+
+private:
+    const PatternTable* table_;
+};
+
+// RM4SCC (family 11): the four bar states of '0'-'9' and 'A'-'Z' ('0' tracker, '1' descender,
+// '2' ascender, '3' full), then the six rows of the check-character matrix.
+class Rm4sccTable {
+public:
+    static constexpr int kCharacters = 36;
+    static constexpr int kBars = 4;
+    static constexpr int kMatrixSize = 6;
+
+    explicit Rm4sccTable(const PatternTable& table) : table_(&table) {}
+    static Rm4sccTable Standard();
+
+    // First row keyed `key` among the first rowCount rows; -1 when none.
+    int Find(char key, int rowCount) const { return FindRow(*table_, key, rowCount); }
+    std::string_view Bars(int row) const { return RowPattern(*table_, row); }
+    std::string_view MatrixRow(int index) const { return Rm4sccMatrixRow(index); }
+
+private:
+    const PatternTable* table_;
+};
+
+// Australia Post (family 13): the N table (two bar values per digit) and the C table (three bar
+// values per character), in the bar values '0' full, '1' ascender, '2' descender, '3' tracker.
+class AusPostTable {
+public:
+    static constexpr int kDigits = 10;
+    static constexpr int kNBars = 2;
+    static constexpr int kCharacters = 64;
+    static constexpr int kCBars = 3;
+
+    explicit AusPostTable(const PatternTable& table) : table_(&table) {}
+    static AusPostTable Standard();
+
+    // The N row of digit d (the table's main rows); empty for another value.
+    std::string_view N(int d) const { return RowPattern(*table_, d); }
+    // The C row keyed `key`, scanned in table order; empty when no row has that key.
+    std::string_view C(char key) const { return AusPostCRow(FindAusPostCRow(key)); }
+
+private:
+    const PatternTable* table_;
+};
+
 }  // namespace kvx

@@ -8,6 +8,11 @@
 #include "symbologies/linear/ean_branch.h"
 #include "symbologies/linear/gs1_128.h"
 #include "symbologies/linear/publication_branch.h"
+#include "symbologies/postal/australia_post.h"
+#include "symbologies/postal/four_state_codes.h"
+#include "symbologies/postal/height_modulated.h"
+#include "symbologies/postal/infomail.h"
+#include "symbologies/postal/one_code.h"
 
 namespace kvx {
 
@@ -27,12 +32,12 @@ const BranchRow kBranchRows[] = {
     {{kGs1128, kSici, kEan14, kSscc}, DrawGs1Family, nullptr, Code128NominalCharacters},
     {{kCodeB, kCode11, kCodabar, kMsi, kTelepen, kTelepenA, kTelepenN, kPlessey}, nullptr, nullptr,
      nullptr},  // other discrete codes
-    {{kPostNetA, kPostNetC, kPostNetCp, kFimA, kFimB, kFimC, kSwiss, kPlanet12, kPlanet14, kKoreanPost}, nullptr,
-     nullptr, nullptr},  // height-modulated codes and marks
-    {{kRm4scc, kFourState, kJapanPost}, nullptr, nullptr, nullptr},  // four-state codes
-    {{kInfoMailA}, nullptr, nullptr, nullptr},
-    {{kAustraliaPost}, nullptr, nullptr, nullptr},
-    {{kOneCode}, nullptr, nullptr, nullptr},
+    {{kPostNetA, kPostNetC, kPostNetCp, kFimA, kFimB, kFimC, kSwiss, kPlanet12, kPlanet14, kKoreanPost},
+     DrawHeightModulatedFamily, nullptr, nullptr},  // height-modulated codes and marks
+    {{kRm4scc, kFourState, kJapanPost}, DrawFourStateFamily, nullptr, nullptr},  // four-state codes
+    {{kInfoMailA}, DrawInfoMail, nullptr, nullptr},
+    {{kAustraliaPost}, DrawAustraliaPost, nullptr, nullptr},
+    {{kOneCode}, DrawOneCode, nullptr, nullptr},
     {{kCode93, kExtCode93}, nullptr, nullptr, nullptr},  // Code 93 family
     {{kDataBarOmni, kDataBarTruncated, kDataBarLimited, kDataBarExpanded}, nullptr, nullptr, nullptr},  // GS1 DataBar
 };
