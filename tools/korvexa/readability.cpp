@@ -34,8 +34,12 @@ int DarkRuns(const Mono& m, int line, bool columns) {
     return runs;
 }
 
+// PostNet-A, -C, -Cp, Planet 12 and 14: each element is one bar, tall ('1') or short ('0').
+bool HeightModulated(int32_t code) { return (code >= 28 && code <= 30) || code == 46 || code == 47; }
+
 // Bars of a module string ('1' dark, '0' and '9' light); -1 for other element strings.
-int BarCount(const std::string& elements) {
+int BarCount(const std::string& elements, int32_t code) {
+    if (HeightModulated(code)) return static_cast<int>(elements.size());
     if (elements.empty() || elements.find_first_not_of("019") != std::string::npos) return -1;
     int bars = 0;
     for (size_t i = 0; i < elements.size(); ++i) bars += elements[i] == '1' && (i == 0 || elements[i - 1] != '1');
@@ -80,7 +84,7 @@ std::string ReadabilityWarning(SymbolRequest r, KvxRECT rect, const KvxSIZE* siz
         if (KvxGetBitmapBits(bitmap, static_cast<KvxLONG>(m.bits.size()), m.bits.data()) <= 0) m.bits.clear();
     }
     KvxDeleteObject(bitmap);
-    const int bars = BarCount(elements);
+    const int bars = BarCount(elements, r.params.code);
     if (bars <= 0 || m.bits.empty()) return {};
 
     const int lines = vertical ? m.width : m.height;
