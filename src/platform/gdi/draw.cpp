@@ -26,7 +26,7 @@ void FillOn(Dc* d, const RECT& r, COLORREF colour) {
         CairoFill(d, r, colour);
         return;
     }
-    if (Bitmap* bmp = RasterTarget(d)) FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
+    if (const RasterTarget bmp(d); bmp) FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
 }
 
 }  // namespace
@@ -120,8 +120,8 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
 COLORREF GetPixel(HDC dc, int x, int y) {
     Dc* d = FindDc(dc);
     if (d == nullptr) return CLR_INVALID;
-    Bitmap* bmp = RasterTarget(d);
-    if (bmp == nullptr) return CLR_INVALID;
+    const RasterTarget bmp(d);
+    if (!bmp) return CLR_INVALID;
     const int dx = ToDeviceX(d->st.map, x), dy = ToDeviceY(d->st.map, y);
     if (dx < 0 || dy < 0 || dx >= bmp->width || dy >= bmp->height) return CLR_INVALID;
     if (bmp->bpp == 32) return ColourOf(reinterpret_cast<const uint32_t*>(bmp->Row(dy))[dx]);

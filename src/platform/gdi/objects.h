@@ -2,8 +2,10 @@
 // Internal to the platform layer; no cairo here so that any platform file can include it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/win.h"
@@ -15,6 +17,8 @@ using win::LOGPEN;
 
 enum class Kind : uint8_t { Pen, Brush, Font, Bitmap, Palette, Dc, MetaFile, EnhMetaFile, Global };
 
+struct HolderLink;  // metafile.h: a recording's entry for an object it has created
+
 struct Object {
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
@@ -23,8 +27,9 @@ struct Object {
 
     Kind kind;
     bool stock = false;
-    int refs = 0;            // selections into device-context states, current and saved
-    void* handle = nullptr;  // the handle the table knows it by
+    void* handle = nullptr;  // what callers hold: the table's handle, or a fixed block's memory
+    uint64_t key = 0;        // the table's handle (slot and generation); 0 for objects outside it
+    HolderLink* holders = nullptr;  // recordings that have created this object; under ObjectLock
 };
 
 struct Pen : Object {
@@ -58,7 +63,8 @@ struct Bitmap : Object {
     int stride;
     std::vector<uint8_t> bits;
     SIZE dimension{0, 0};
-    const void* owner = nullptr;  // the device context it is selected into
+    const void* owner = nullptr;  // the device context it is selected into; under ObjectLock
+    int ownerHolds = 0;           // that DC's states holding it; under ObjectLock
 };
 
 struct Palette : Object {
@@ -78,25 +84,59 @@ struct EnhMetaFile : Object {
 struct GlobalBlock : Object {
     GlobalBlock() : Object(Kind::Global) {}
     ~GlobalBlock() override { std::free(data); }
+    std::mutex mutex;  // hosts may lock one block from several threads
     uint8_t* data = nullptr;
     size_t size = 0;
     UINT flags = 0;
     int locks = 0;
 };
 
-// Takes ownership; the handle is the object's address unless one is given.
+// A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag_.exchange(true, std::memory_order_acquire); ++spins)
+            while (flag_.load(std::memory_order_relaxed)) Pause(spins);
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
+
+private:
+    static void Pause(int& spins);
+    std::atomic<bool> flag_{false};
+};
+
+// Takes ownership and gives the object a handle; a fixed memory block keeps its memory as its
+// handle. Null (and the object deleted) when the table is full.
 void* Register(Object* obj, void* handle = nullptr);
+// The live object of a handle; null for a stale, foreign or null handle.
 Object* Find(const void* handle);
 template <class T>
 T* Find(const void* handle, Kind kind) {
     Object* o = Find(handle);
     return (o != nullptr && o->kind == kind) ? static_cast<T*>(o) : nullptr;
 }
+constexpr unsigned KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
 // Removes the object from the table and deletes it.
 void Destroy(Object* obj);
-// Gives a registered object another handle (fixed global blocks move with their memory).
+// DeleteObject: deletes the object of a handle of one of the kinds unless a device context holds
+// it, writing its deletion into every recording that has created it. False for a stale, foreign,
+// stock or selected handle and for other kinds.
+bool DeleteUnselected(const void* handle, unsigned kinds);
+// Gives a registered fixed memory block its new memory as its handle.
 void Rekey(Object* obj, void* handle);
 int Live();
+
+// Selections into device-context states, current and saved. Stock objects are never counted.
+// FindSelectable: the live object of a handle of one of the kinds, its new selection counted
+// before the object is read, so that a deletion on another thread fails or wins outright.
+Object* FindSelectable(const void* handle, unsigned kinds);
+void Hold(Object* o);  // one more for an object already held (a saved state)
+void Release(Object* o);
+bool IsSelected(const Object* o);
+// Guards an object's holder list and a bitmap's owner; shared among objects by stripes of their
+// table handles, so that a lock can be found from a handle whose object may be gone.
+SpinLock& ObjectLock(uint64_t key);
+inline SpinLock& ObjectLock(const Object* o) { return ObjectLock(o->key); }
 
 // Stock objects by GetStockObject index, and the 1 x 1 monochrome bitmap of a new memory DC.
 Object* Stock(int index);
@@ -115,7 +155,7 @@ inline int MonoBit(COLORREF c) {
     return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 1 : 0;
 }
 
-// Called by DeleteObject so that recording metafile DCs can write the deletion.
+// Called by DeleteUnselected, under the object's lock, so that recordings write the deletion.
 void NotifyMetaRecordersDeleted(Object* obj);
 
 }  // namespace kvx::gdi

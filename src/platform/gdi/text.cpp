@@ -113,20 +113,21 @@ void Colour(cairo_t* cr, COLORREF c) {
 }
 
 void RecordText(Dc* d, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
-    std::vector<uint16_t> p = {static_cast<uint16_t>(y), static_cast<uint16_t>(x), static_cast<uint16_t>(count),
-                               static_cast<uint16_t>(options)};
-    if ((options & (ETO_OPAQUE | ETO_CLIPPED)) != 0) {
+    const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    const size_t words = 4 + (hasRect ? 4 : 0) + (count + 1) / 2 + (dx != nullptr ? count : 0);
+    uint8_t* p = d->rec->Begin(meta::kExtTextOut, words);
+    for (int v : {y, x, static_cast<int>(count), static_cast<int>(options)}) MetaRecorder::Put(p, static_cast<uint16_t>(v));
+    if (hasRect) {
         const RECT r = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
-        for (LONG v : {r.left, r.top, r.right, r.bottom}) p.push_back(static_cast<uint16_t>(v));
+        for (LONG v : {r.left, r.top, r.right, r.bottom}) MetaRecorder::Put(p, static_cast<uint16_t>(v));
     }
     for (UINT i = 0; i < count; i += 2) {
         const auto lo = static_cast<uint8_t>(text[i]);
         const auto hi = i + 1 < count ? static_cast<uint8_t>(text[i + 1]) : uint8_t{0};
-        p.push_back(static_cast<uint16_t>(lo | (hi << 8)));
+        MetaRecorder::Put(p, static_cast<uint16_t>(lo | (hi << 8)));
     }
     if (dx != nullptr)
-        for (UINT i = 0; i < count; ++i) p.push_back(static_cast<uint16_t>(dx[i]));
-    d->rec->Record(meta::kExtTextOut, p.data(), p.size());
+        for (UINT i = 0; i < count; ++i) MetaRecorder::Put(p, static_cast<uint16_t>(dx[i]));
 }
 
 }  // namespace
@@ -178,8 +179,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
         return TRUE;
     }
 
-    Bitmap* bmp = RasterTarget(d);
-    if (bmp == nullptr) return FALSE;
+    const RasterTarget bmp(d);
+    if (!bmp) return FALSE;
     if ((options & ETO_OPAQUE) != 0) FillDevice(*bmp, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, d->st.bk);
     if (count == 0) return TRUE;
     TextLayout t;
