@@ -8,8 +8,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
-#include <tuple>
+#include <mutex>
 
 namespace kvx::gdi {
 namespace {
@@ -22,11 +23,32 @@ constexpr uint16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
 
 uint32_t Unicode1252(unsigned char c) { return (c >= 0x80 && c <= 0x9F) ? kHigh1252[c - 0x80] : c; }
 
-FaceInfo Resolve(const std::string& family, int weight, bool italic) {
+// Rendering properties that machine configurations set on a matched pattern, and that cairo
+// reads from it; they are replaced by fixed values. Glyph outlines are drawn unhinted, from the
+// font file alone, so that no hinting engine or configuration of FreeType changes a pixel.
+void FixRendering(FcPattern* match, bool wantBold) {
+    for (const char* property : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER,
+                                 FC_EMBOLDEN, FC_VERTICAL_LAYOUT, FC_EMBEDDED_BITMAP, FC_MATRIX, FC_FONT_VARIATIONS})
+        FcPatternDel(match, property);
+    FcPatternAddBool(match, FC_ANTIALIAS, FcTrue);  // each use says whether it wants grey levels
+    FcPatternAddBool(match, FC_HINTING, FcFalse);
+    FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_NONE);
+    FcPatternAddBool(match, FC_AUTOHINT, FcFalse);
+    FcPatternAddInteger(match, FC_RGBA, FC_RGBA_NONE);
+    FcPatternAddInteger(match, FC_LCD_FILTER, FC_LCD_NONE);
+    FcPatternAddBool(match, FC_VERTICAL_LAYOUT, FcFalse);
+    FcPatternAddBool(match, FC_EMBEDDED_BITMAP, FcFalse);
+    // A bold request that only a lighter face can answer is emboldened, from the face alone.
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternAddBool(match, FC_EMBOLDEN, wantBold && weight < FC_WEIGHT_DEMIBOLD ? FcTrue : FcFalse);
+}
+
+FaceInfo Resolve(const char* family, bool bold, bool italic) {
     FaceInfo info;
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(*family == '\0' ? "sans-serif" : family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(bold ? FW_BOLD : FW_NORMAL));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -35,20 +57,18 @@ FaceInfo Resolve(const std::string& family, int weight, bool italic) {
     FcPatternDestroy(pattern);
     if (match == nullptr) {
         info.face = cairo_toy_font_face_create("sans-serif", italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                               weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         return info;
     }
+    FixRendering(match, bold);
     info.face = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
 
-    // Cell height and average width from the face's own metrics, at an em of 1.
+    // Cell height, average width and glyph indices from the face itself, at an em of 1.
     cairo_matrix_t unit, identity;
     cairo_matrix_init_scale(&unit, 1, 1);
     cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &unit, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &unit, &identity, TextOptions(false));
     if (FT_Face ft = cairo_ft_scaled_font_lock_face(sf)) {
         const double em = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -58,23 +78,80 @@ FaceInfo Resolve(const std::string& family, int weight, bool italic) {
             info.cellPerEm = (ft->ascender - ft->descender) / em;
         }
         if (os2 != nullptr && os2->xAvgCharWidth > 0) info.avgPerEm = os2->xAvgCharWidth / em;
+        for (int c = 0; c < 256; ++c) info.glyphs[c] = FT_Get_Char_Index(ft, Unicode1252(static_cast<unsigned char>(c)));
         cairo_ft_scaled_font_unlock_face(sf);
     }
     cairo_scaled_font_destroy(sf);
     return info;
 }
 
+// A face request: the lower-cased face name, bold, italic.
+struct FaceKey {
+    char family[LF_FACESIZE] = {};
+    bool bold = false, italic = false;
+    bool operator<(const FaceKey& o) const {
+        const int c = std::memcmp(family, o.family, sizeof family);
+        if (c != 0) return c < 0;
+        return bold != o.bold ? o.bold : italic < o.italic;
+    }
+    bool operator==(const FaceKey& o) const {
+        return bold == o.bold && italic == o.italic && std::memcmp(family, o.family, sizeof family) == 0;
+    }
+};
+
+// The faces a thread used last, in front of the shared cache, so that drawing text on many
+// threads meets no common lock once each has seen its faces.
+struct RecentFaces {
+    static constexpr int kSize = 8;
+    FaceKey keys[kSize];
+    const FaceInfo* faces[kSize] = {};
+    int next = 0;
+};
+thread_local RecentFaces tRecent;
+
 }  // namespace
 
+const cairo_font_options_t* TextOptions(bool antialias) {
+    static const auto* const options = [] {
+        auto* both = new cairo_font_options_t*[2];
+        for (int smooth = 0; smooth < 2; ++smooth) {
+            cairo_font_options_t* o = cairo_font_options_create();
+            cairo_font_options_set_antialias(o, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+            cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_RGB);
+            cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+            both[smooth] = o;
+        }
+        return both;
+    }();
+    return options[antialias ? 1 : 0];
+}
+
 const FaceInfo& ResolveFace(const LOGFONTA& lf) {
-    static auto* cache = new std::map<std::tuple<std::string, bool, bool>, FaceInfo>;
-    std::string family(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool bold = lf.lfWeight >= 600, italic = lf.lfItalic != 0;
-    const auto key = std::make_tuple(family, bold, italic);
-    auto it = cache->find(key);
-    if (it == cache->end()) it = cache->emplace(key, Resolve(family, bold ? FW_BOLD : FW_NORMAL, italic)).first;
-    return it->second;
+    FaceKey key;
+    const size_t n = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+    for (size_t i = 0; i < n; ++i) key.family[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lf.lfFaceName[i])));
+    key.bold = lf.lfWeight >= 600;
+    key.italic = lf.lfItalic != 0;
+    RecentFaces& recent = tRecent;
+    for (int i = 0; i < RecentFaces::kSize; ++i)
+        if (recent.faces[i] != nullptr && recent.keys[i] == key) return *recent.faces[i];
+
+    static auto* mutex = new std::mutex;
+    static auto* cache = new std::map<FaceKey, FaceInfo>;
+    const FaceInfo* face = nullptr;
+    {
+        // fontconfig's matching is thread-safe; holding the lock while a face is resolved keeps
+        // two threads from resolving the same one.
+        std::lock_guard<std::mutex> guard(*mutex);
+        auto it = cache->find(key);
+        if (it == cache->end()) it = cache->emplace(key, Resolve(key.family, key.bold, key.italic)).first;
+        face = &it->second;
+    }
+    recent.keys[recent.next] = key;
+    recent.faces[recent.next] = face;
+    recent.next = (recent.next + 1) % RecentFaces::kSize;
+    return *face;
 }
 
 TextLayout::~TextLayout() {
@@ -108,10 +185,7 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info) {
     cairo_matrix_t m, identity;
     cairo_matrix_init_scale(&m, emX, emY);
     cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &m, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &m, &identity, TextOptions(false));
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(sf, &fe);
     cairo_scaled_font_destroy(sf);
@@ -140,27 +214,22 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
     if (ctm == nullptr) ctm = &identity;
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    const cairo_font_options_t* options = TextOptions(antialias);
     cairo_matrix_t upright, turned;
     cairo_matrix_init_scale(&upright, size.emX, size.emY);
     cairo_matrix_init(&turned, c * size.emX, -s * size.emX, s * size.emY, c * size.emY, 0, 0);
     cairo_scaled_font_t* flat = cairo_scaled_font_create(info.face, &upright, ctm, options);
     out.font = cairo_scaled_font_create(info.face, &turned, ctm, options);
-    cairo_font_options_destroy(options);
 
     // Offsets along the baseline: the font's advances, or the caller's logical advances.
     std::vector<double> pos(static_cast<size_t>(count) + 1, 0.0);
     out.glyphs.resize(static_cast<size_t>(count));
-    FT_Face ft = cairo_ft_scaled_font_lock_face(flat);
     double sx, sy;
     Scales(d, sx, sy);
     const double along = std::sqrt(sx * c * sx * c + sy * s * sy * s);
     double logical = 0;
     for (int i = 0; i < count; ++i) {
-        const uint32_t u = Unicode1252(static_cast<unsigned char>(text[i]));
-        const unsigned long index = ft != nullptr ? FT_Get_Char_Index(ft, u) : 0;
+        const unsigned long index = info.glyphs[static_cast<unsigned char>(text[i])];
         out.glyphs[static_cast<size_t>(i)].index = index;
         if (dx != nullptr) {
             logical += dx[i];
@@ -172,7 +241,6 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
             pos[static_cast<size_t>(i) + 1] = pos[static_cast<size_t>(i)] + te.x_advance;
         }
     }
-    if (ft != nullptr) cairo_ft_scaled_font_unlock_face(flat);
     cairo_scaled_font_destroy(flat);
     out.width = pos[static_cast<size_t>(count)];
 

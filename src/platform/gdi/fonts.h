@@ -15,10 +15,17 @@ struct FaceInfo {
     cairo_font_face_t* face = nullptr;  // kept for the life of the process
     double cellPerEm = 1.15;            // (ascent + descent) / em
     double avgPerEm = 0.5;              // average character width / em
+    uint32_t glyphs[256] = {};          // glyph index of each Windows-1252 byte
 };
 
-// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached.
+// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached for the life of
+// the process and safe to share between threads. Its rendering (hinting, anti-aliasing, subpixel
+// order, synthetic emboldening) is fixed here, whatever the machine's fontconfig settings say.
 const FaceInfo& ResolveFace(const LOGFONTA& lf);
+
+// The font options every scaled font of the layer uses: all set, so that neither fontconfig nor
+// a host surface fills one in. Shared, never to be changed or destroyed.
+const cairo_font_options_t* TextOptions(bool antialias);
 
 // One line of text laid out in device space.
 struct TextLayout {
