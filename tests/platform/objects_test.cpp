@@ -71,6 +71,24 @@ TEST_F(ObjectsTest, DeletionFailsForSelectedDeletedNullAndStockObjects) {
     EXPECT_FALSE(DeleteDC(nullptr));
 }
 
+TEST_F(ObjectsTest, AStaleHandleStaysDeadWhenItsPlaceIsTakenAgain) {
+    // New objects take the memory and table places of deleted ones; the old handle names none.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN stale = CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+    ASSERT_TRUE(DeleteObject(stale));
+    std::vector<HPEN> fresh;
+    for (int i = 0; i < 200; ++i) {
+        fresh.push_back(CreatePen(PS_SOLID, 1, RGB(2, 2, 2)));
+        ASSERT_NE(fresh.back(), stale) << i;
+    }
+    EXPECT_EQ(GetObjectType(stale), 0u);
+    EXPECT_EQ(GetObjectA(stale, 0, nullptr), 0);
+    EXPECT_EQ(SelectObject(dc, stale), nullptr);
+    EXPECT_FALSE(DeleteObject(stale));
+    for (HPEN p : fresh) EXPECT_TRUE(DeleteObject(p));
+    DeleteDC(dc);
+}
+
 TEST_F(ObjectsTest, DeletingADcReleasesWhatIsSelectedInIt) {
     HDC dc = CreateCompatibleDC(nullptr);
     HPEN pen = CreatePen(PS_INSIDEFRAME, 0, 0);
@@ -91,6 +109,17 @@ TEST_F(ObjectsTest, ABitmapLivesInOneDcAtATime) {
     EXPECT_EQ(GetObjectType(oldA), static_cast<DWORD>(OBJ_BITMAP)) << "the 1 x 1 default bitmap";
     EXPECT_EQ(SelectObject(b, bmp), nullptr);
     EXPECT_EQ(SelectObject(a, bmp), bmp) << "selecting it again into its own DC is fine";
+    // A saved state holds it too: selecting another bitmap over it does not free it.
+    const int saved = SaveDC(a);
+    HBITMAP spare = CreateCompatibleBitmap(a, 2, 2);
+    SelectObject(a, spare);
+    EXPECT_EQ(SelectObject(b, bmp), nullptr) << "still held by the saved state";
+    RestoreDC(a, saved);
+    EXPECT_EQ(GetCurrentObject(a, OBJ_BITMAP), bmp);
+    HGDIOBJ oldB = SelectObject(b, spare);
+    EXPECT_NE(oldB, nullptr) << "the restore gave the spare up";
+    SelectObject(b, oldB);
+    EXPECT_TRUE(DeleteObject(spare));
     SelectObject(a, oldA);
     EXPECT_NE(SelectObject(b, bmp), nullptr) << "free again";
     HDC meta = CreateMetaFileA(nullptr);
