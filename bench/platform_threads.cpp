@@ -93,4 +93,27 @@ void BM_RecordEanPictureAndCopyBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordEanPictureAndCopyBytes);
 
+void BM_DrawDigitsIntoBitmap(benchmark::State& state) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 400, 60);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    SetBkMode(dc, TRANSPARENT);
+    LOGFONTA lf = Arial();
+    lf.lfHeight = -28;
+    for (auto _ : state) {
+        HFONT font = CreateFontIndirectA(&lf);  // a font per symbol, as the engine makes one
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        ExtTextOutA(dc, 4, 4, 0, nullptr, "5", 1, nullptr);
+        ExtTextOutA(dc, 40, 4, 0, nullptr, "901234", 6, nullptr);
+        ExtTextOutA(dc, 220, 4, 0, nullptr, "123457", 6, nullptr);
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+    }
+    state.SetItemsProcessed(state.iterations());
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+BENCHMARK(BM_DrawDigitsIntoBitmap)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+
 }  // namespace

@@ -64,7 +64,11 @@ void ReleaseState(const DcState& s) {
         if (o != nullptr) Drop(o);
 }
 
-Dc* FindDc(const void* handle) { return Find<Dc>(handle, Kind::Dc); }
+Dc* FindDc(const void* handle) {
+    Dc* d = Find<Dc>(handle, Kind::Dc);
+    if (d != nullptr && d->rec) d->rec->Sync();
+    return d;
+}
 
 RasterTarget::RasterTarget(Dc* dc) {
     switch (dc->type) {

@@ -39,6 +39,8 @@ struct Dc : Object {
     void* cairo = nullptr;              // Cairo: the host's cairo_t, referenced while the DC lives
 };
 
+// The DC of a handle. A recording DC is taken over by the calling thread here, once per call,
+// with the deletions other threads made meanwhile written first.
 Dc* FindDc(const void* handle);
 
 // Selection bookkeeping: every state (current or saved) that names an object holds a reference;

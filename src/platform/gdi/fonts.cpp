@@ -8,7 +8,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
+#include <bitset>
+#include <memory>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -62,6 +66,12 @@ FaceInfo Resolve(const char* family, bool bold, bool italic) {
     }
     FixRendering(match, bold);
     info.face = cairo_ft_font_face_create_for_pattern(match);
+    FcChar8* file = nullptr;
+    FcBool embolden = FcFalse;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) info.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &info.index);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    info.embolden = embolden != FcFalse;
     FcPatternDestroy(match);
 
     // Cell height, average width and glyph indices from the face itself, at an em of 1.
@@ -83,6 +93,165 @@ FaceInfo Resolve(const char* family, bool bold, bool italic) {
     }
     cairo_scaled_font_destroy(sf);
     return info;
+}
+
+// FreeType lets one thread at a time make or free the faces of a library, and each face be used by
+// one thread at a time; glyphs of different faces load concurrently.
+std::mutex& FreeTypeMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+FT_Library FreeType() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
+const cairo_user_data_key_t kFreeTypeFaceKey{};
+
+void DoneFace(void* face) {
+    std::lock_guard<std::mutex> guard(FreeTypeMutex());
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+// This thread's copies of the faces and its scaled fonts. A cairo font draws its glyphs under a
+// lock of its own, and cairo hands the same font to every thread that asks for the same face and
+// size; a face opened by each thread gives each its own fonts, so that threads drawing text
+// do not wait for each other. Scaled fonts are kept, with the advances and extents read from them.
+class ThreadFonts {
+public:
+    struct Scaled {
+        cairo_font_face_t* face = nullptr;
+        cairo_matrix_t matrix{}, ctm{};
+        bool antialias = false;
+        cairo_scaled_font_t* font = nullptr;
+        double advance[256];
+        bool haveExtents = false;
+        cairo_font_extents_t extents{};
+        std::unique_ptr<GlyphMask[]> masks;  // by byte, made when first drawn
+        std::bitset<256> haveMask;
+    };
+
+    ~ThreadFonts() {
+        for (Scaled& s : scaled_)
+            if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        for (const auto& f : faces_)
+            if (f.second != f.first->face) cairo_font_face_destroy(f.second);
+    }
+
+    cairo_font_face_t* Face(const FaceInfo& info) {
+        for (const auto& f : faces_)
+            if (f.first == &info) return f.second;
+        cairo_font_face_t* face = Open(info);
+        faces_.emplace_back(&info, face);
+        return face;
+    }
+
+    Scaled& Get(const FaceInfo& info, const cairo_matrix_t& matrix, const cairo_matrix_t& ctm, bool antialias) {
+        cairo_font_face_t* face = Face(info);
+        for (Scaled& s : scaled_)
+            if (s.font != nullptr && s.face == face && s.antialias == antialias && Same(s.matrix, matrix) && Same(s.ctm, ctm))
+                return s;
+        Scaled& s = scaled_[next_];
+        next_ = (next_ + 1) % kScaled;
+        if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        s.face = face;
+        s.matrix = matrix;
+        s.ctm = ctm;
+        s.antialias = antialias;
+        s.font = cairo_scaled_font_create(face, &matrix, &ctm, TextOptions(antialias));
+        std::fill(std::begin(s.advance), std::end(s.advance), -1.0);
+        s.haveExtents = false;
+        s.haveMask.reset();
+        return s;
+    }
+
+    // The kept masks of a font, or null when it is no longer kept.
+    Scaled* Holding(const cairo_scaled_font_t* font) {
+        for (Scaled& s : scaled_)
+            if (s.font == font) return &s;
+        return nullptr;
+    }
+
+    double Advance(Scaled& s, unsigned char byte, unsigned long glyph) {
+        if (s.advance[byte] < 0) {
+            cairo_glyph_t g{glyph, 0, 0};
+            cairo_text_extents_t te;
+            cairo_scaled_font_glyph_extents(s.font, &g, 1, &te);
+            s.advance[byte] = te.x_advance;
+        }
+        return s.advance[byte];
+    }
+
+    const cairo_font_extents_t& Extents(Scaled& s) {
+        if (!s.haveExtents) {
+            cairo_scaled_font_extents(s.font, &s.extents);
+            s.haveExtents = true;
+        }
+        return s.extents;
+    }
+
+private:
+    static constexpr int kScaled = 16;
+
+    static bool Same(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+        return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+    }
+
+    // The same file, face and rendering as the shared face, opened for this thread.
+    static cairo_font_face_t* Open(const FaceInfo& info) {
+        if (info.file.empty() || FreeType() == nullptr) return info.face;
+        FT_Face ft = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(FreeTypeMutex());
+            if (FT_New_Face(FreeType(), info.file.c_str(), info.index, &ft) != 0) return info.face;
+        }
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        if (cairo_font_face_set_user_data(face, &kFreeTypeFaceKey, ft, DoneFace) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(face);
+            DoneFace(ft);
+            return info.face;
+        }
+        if (info.embolden) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+        return face;
+    }
+
+    std::vector<std::pair<const FaceInfo*, cairo_font_face_t*>> faces_;
+    Scaled scaled_[kScaled];
+    int next_ = 0;
+};
+
+thread_local ThreadFonts tFonts;
+
+GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
+    GlyphMask mask;
+    cairo_glyph_t g{index, 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, &g, 1, &ink);
+    if (ink.width <= 0 || ink.height <= 0) return mask;  // a space
+    mask.left = static_cast<int>(std::floor(ink.x_bearing)) - 1;
+    mask.top = static_cast<int>(std::floor(ink.y_bearing)) - 1;
+    mask.width = static_cast<int>(std::ceil(ink.x_bearing + ink.width)) + 1 - mask.left;
+    mask.height = static_cast<int>(std::ceil(ink.y_bearing + ink.height)) + 1 - mask.top;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.width, mask.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_scaled_font(cr, font);
+    g.x = -mask.left;
+    g.y = -mask.top;
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y)
+        std::memcpy(&mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(mask.width)], data + static_cast<ptrdiff_t>(y) * stride,
+                    static_cast<size_t>(mask.width));
+    cairo_surface_destroy(surface);
+    return mask;
 }
 
 // A face request: the lower-cased face name, bold, italic.
@@ -158,6 +327,30 @@ TextLayout::~TextLayout() {
     if (font != nullptr) cairo_scaled_font_destroy(font);
 }
 
+const GlyphMask& GlyphImage(const TextLayout& t, size_t i) {
+    const auto byte = static_cast<unsigned char>(t.text[i]);
+    ThreadFonts::Scaled* s = tFonts.Holding(t.font);
+    if (s == nullptr) {  // no longer kept: drawn for this once
+        thread_local GlyphMask once;
+        once = RenderGlyph(t.font, t.glyphs[i].index);
+        return once;
+    }
+    if (!s->masks) s->masks = std::make_unique<GlyphMask[]>(256);
+    if (!s->haveMask[byte]) {
+        s->masks[byte] = RenderGlyph(t.font, t.glyphs[i].index);
+        s->haveMask[byte] = true;
+    }
+    return s->masks[byte];
+}
+
+namespace {
+cairo_matrix_t Identity() {
+    cairo_matrix_t m;
+    cairo_matrix_init_identity(&m);
+    return m;
+}
+}  // namespace
+
 namespace {
 // The device scale of the DC; a metafile recorder measures in logical units.
 void Scales(const Dc* d, double& sx, double& sy) {
@@ -182,13 +375,10 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info) {
     FontSize s{emY, emX, 0, 0, info.avgPerEm * emX};
     const double cell = emY * info.cellPerEm;
     // Split the cell as the face's ascender and descender do.
-    cairo_matrix_t m, identity;
+    cairo_matrix_t m;
     cairo_matrix_init_scale(&m, emX, emY);
-    cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &m, &identity, TextOptions(false));
-    cairo_font_extents_t fe;
-    cairo_scaled_font_extents(sf, &fe);
-    cairo_scaled_font_destroy(sf);
+    ThreadFonts& fonts = tFonts;
+    const cairo_font_extents_t& fe = fonts.Extents(fonts.Get(info, m, Identity(), false));
     const double total = fe.ascent + fe.descent;
     s.ascent = total > 0 ? cell * fe.ascent / total : cell * 0.8;
     s.descent = cell - s.ascent;
@@ -211,16 +401,16 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     out.descent = size.descent;
 
     const bool onPixels = ctm == nullptr && d->type != DcKind::Meta;
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
+    const cairo_matrix_t identity = Identity();
     if (ctm == nullptr) ctm = &identity;
-    const cairo_font_options_t* options = TextOptions(antialias);
     cairo_matrix_t upright, turned;
     cairo_matrix_init_scale(&upright, size.emX, size.emY);
     cairo_matrix_init(&turned, c * size.emX, -s * size.emX, s * size.emY, c * size.emY, 0, 0);
-    cairo_scaled_font_t* flat = cairo_scaled_font_create(info.face, &upright, ctm, options);
-    out.font = cairo_scaled_font_create(info.face, &turned, ctm, options);
+    ThreadFonts& fonts = tFonts;
+    out.font = cairo_scaled_font_reference(fonts.Get(info, turned, *ctm, antialias).font);
+    ThreadFonts::Scaled& flat = fonts.Get(info, upright, *ctm, antialias);
 
+    out.text.assign(text, static_cast<size_t>(count));
     // Offsets along the baseline: the font's advances, or the caller's logical advances.
     std::vector<double> pos(static_cast<size_t>(count) + 1, 0.0);
     out.glyphs.resize(static_cast<size_t>(count));
@@ -235,13 +425,9 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
             logical += dx[i];
             pos[static_cast<size_t>(i) + 1] = logical * along;
         } else {
-            cairo_glyph_t g{index, 0, 0};
-            cairo_text_extents_t te;
-            cairo_scaled_font_glyph_extents(flat, &g, 1, &te);
-            pos[static_cast<size_t>(i) + 1] = pos[static_cast<size_t>(i)] + te.x_advance;
+            pos[static_cast<size_t>(i) + 1] = pos[static_cast<size_t>(i)] + fonts.Advance(flat, static_cast<unsigned char>(text[i]), index);
         }
     }
-    cairo_scaled_font_destroy(flat);
     out.width = pos[static_cast<size_t>(count)];
 
     // Reference point on the device, then the alignment along and across the text direction.

@@ -191,10 +191,15 @@ void MetaRecorder::UnlinkAll() {
     }
 }
 
+Pen* MetaRecorder::EdgePenAt(int i) {
+    return i < kInlineEdgePens ? &edgePens_[i] : moreEdgePens_[static_cast<size_t>(i - kInlineEdgePens)].get();
+}
+
 Pen* MetaRecorder::EdgePen(COLORREF colour) {
+    if (lastEdgePen_ != nullptr && lastEdgePen_->colour == colour) return lastEdgePen_;
     for (int i = 0; i < edgePenCount_; ++i) {
-        Pen* pen = i < kInlineEdgePens ? &edgePens_[i] : moreEdgePens_[static_cast<size_t>(i - kInlineEdgePens)].get();
-        if (pen->colour == colour) return pen;
+        Pen* pen = EdgePenAt(i);
+        if (pen->colour == colour) return lastEdgePen_ = pen;
     }
     Pen* pen = nullptr;
     if (edgePenCount_ < kInlineEdgePens) {
@@ -206,19 +211,23 @@ Pen* MetaRecorder::EdgePen(COLORREF colour) {
     }
     ++edgePenCount_;
     pen->colour = colour;
-    return pen;
+    return lastEdgePen_ = pen;
 }
 
 std::vector<uint8_t> MetaRecorder::Finish() {
     UnlinkAll();  // deletions from here on no longer reach this recording
     Sync();
-    // The edge pens go last, in the order of their colours.
-    std::vector<Pen*> pens;
-    for (int i = 0; i < edgePenCount_; ++i)
-        pens.push_back(i < kInlineEdgePens ? &edgePens_[i] : moreEdgePens_[static_cast<size_t>(i - kInlineEdgePens)].get());
-    std::sort(pens.begin(), pens.end(), [](const Pen* a, const Pen* b) { return a->colour < b->colour; });
-    for (const Pen* pen : pens)
-        if (const int slot = SlotOf(pen); slot >= 0) WriteDeletion(slot);
+    // The edge pens go last, in the order of their colours (each colour has one).
+    for (int64_t after = -1;;) {
+        const Pen* next = nullptr;
+        for (int i = 0; i < edgePenCount_; ++i) {
+            const Pen* pen = EdgePenAt(i);
+            if (int64_t{pen->colour} > after && (next == nullptr || pen->colour < next->colour)) next = pen;
+        }
+        if (next == nullptr) break;
+        after = next->colour;
+        if (const int slot = SlotOf(next); slot >= 0) WriteDeletion(slot);
+    }
     Append(meta::kEof, 0);
     const size_t tableSize = keys_.size();
     uint8_t* h = bytes_.data();

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <thread>
@@ -56,8 +58,8 @@ struct HolderLink {
 };
 
 // Records of one memory metafile DC, and its object table (slot -> object, free when null).
-// One thread records at a time; an object it holds may be deleted on another thread, whose
-// deletion is then written at this recording's next record.
+// One thread records at a time and calls Sync before it records (FindDc does); an object the
+// recording holds may be deleted on another thread, whose deletion Sync then writes.
 class MetaRecorder {
 public:
     MetaRecorder();
@@ -65,14 +67,21 @@ public:
     MetaRecorder(const MetaRecorder&) = delete;
     MetaRecorder& operator=(const MetaRecorder&) = delete;
 
-    // Room for a record of `count` parameter words, to be filled with Put.
-    uint8_t* Begin(uint16_t function, size_t count) {
-        Sync();
-        return Append(function, count);
+    // Makes the calling thread the one recording, writing first the deletions that other threads
+    // made of objects this recording holds.
+    void Sync() {
+        if (user_.load(std::memory_order_relaxed) != std::this_thread::get_id() || pending_.load(std::memory_order_acquire))
+            Adopt();
     }
+    // Room for a record of `count` parameter words, to be filled with Put.
+    uint8_t* Begin(uint16_t function, size_t count) { return Append(function, count); }
     static void Put(uint8_t*& at, uint16_t word) {
-        at[0] = static_cast<uint8_t>(word & 0xFF);
-        at[1] = static_cast<uint8_t>(word >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &word, 2);
+        } else {
+            at[0] = static_cast<uint8_t>(word & 0xFF);
+            at[1] = static_cast<uint8_t>(word >> 8);
+        }
         at += 2;
     }
     void Record(uint16_t function, const uint16_t* params, size_t count) {
@@ -85,7 +94,6 @@ public:
     }
     // The object's slot, writing its creation record first when it has none.
     int Ensure(Object* obj) {
-        Sync();
         const int slot = SlotOf(obj);
         return slot >= 0 ? slot : Create(obj);
     }
@@ -105,16 +113,23 @@ private:
     };
     static constexpr size_t kChunkEntries = 16;
     static constexpr int kInlineEdgePens = 4;
+    static constexpr size_t kHints = 8;
 
     // What identifies an object here: its table handle, or its address for the recording's own
     // edge pens (an address is never a table handle).
     static uint64_t IdentityOf(const Object* obj) {
         return obj->key != 0 ? obj->key : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(obj));
     }
-    int SlotOf(const Object* obj) const {
+    // The slot of an object, looked up first where the same object was found last.
+    int SlotOf(const Object* obj) {
         const uint64_t id = IdentityOf(obj);
+        uint32_t& hint = hints_[(id ^ (id >> 7)) % kHints];
+        if (hint < keys_.size() && keys_[hint] == id) return static_cast<int>(hint);
         for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] == id) return static_cast<int>(i);
+            if (keys_[i] == id) {
+                hint = static_cast<uint32_t>(i);
+                return static_cast<int>(i);
+            }
         return -1;
     }
     Entry& At(size_t slot) { return slot < kChunkEntries ? first_[slot] : more_[slot / kChunkEntries - 1][slot % kChunkEntries]; }
@@ -129,11 +144,8 @@ private:
         Put(p, function);
         return p;
     }
-    void Sync() {
-        if (user_.load(std::memory_order_relaxed) != std::this_thread::get_id() || pending_.load(std::memory_order_acquire))
-            Adopt();
-    }
     void Grow(size_t more);
+    Pen* EdgePenAt(int i);
     int Create(Object* obj);
     void WriteDeletion(int slot);
     void Adopt();
@@ -142,11 +154,13 @@ private:
     std::vector<uint8_t> bytes_;  // header room, then the records; size_ of them used
     size_t size_ = meta::kHeaderBytes;
     std::vector<uint64_t> keys_;  // slot -> identity of its object, 0 when free
+    uint32_t hints_[kHints] = {};
     Entry first_[kChunkEntries];
     std::vector<std::unique_ptr<Entry[]>> more_;  // slots from 16 on; entries never move
     Pen edgePens_[kInlineEdgePens];               // outside the handle table
     std::vector<std::unique_ptr<Pen>> moreEdgePens_;
     int edgePenCount_ = 0;
+    Pen* lastEdgePen_ = nullptr;
     uint32_t maxRecord_ = 3;
 
     // The thread recording, and deletions made on other threads (slots), under lock_.
