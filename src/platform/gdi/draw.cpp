@@ -45,13 +45,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         if (b->style == BS_NULL || rect->left == rect->right || rect->top == rect->bottom) return 1;
         MetaRecorder& rec = *d->rec;
         const bool other = b != d->st.brush;
-        if (other) rec.Record(meta::kSelectObject, {rec.Ensure(b)});
-        rec.Record(meta::kSelectObject, {rec.Ensure(rec.EdgePen(b->colour))});
         int l = rect->left, t = rect->top, r = rect->right, bt = rect->bottom;
         OrderForDevice(d->st.map, l, t, r, bt);
-        rec.Record(meta::kRectangle, {bt, r, t, l});
-        rec.Record(meta::kSelectObject, {rec.Ensure(d->st.pen)});
-        if (other) rec.Record(meta::kSelectObject, {rec.Ensure(d->st.brush)});
+        const int edges[4] = {bt, r, t, l};
+        rec.RecordFill(other ? b : nullptr, rec.EdgePen(b->colour), edges, d->st.pen, other ? d->st.brush : nullptr);
         return 1;
     }
     if (b->style == BS_NULL) return 1;

@@ -214,6 +214,32 @@ Pen* MetaRecorder::EdgePen(COLORREF colour) {
     return lastEdgePen_ = pen;
 }
 
+void MetaRecorder::RecordFill(Object* brush, Object* edge, const int (&rect)[4], Object* pen, Object* brushBack) {
+    const int brushSlot = brush != nullptr ? SlotOf(brush) : 0, edgeSlot = SlotOf(edge), penSlot = SlotOf(pen);
+    const int backSlot = brushBack != nullptr ? SlotOf(brushBack) : 0;
+    if (brushSlot < 0 || edgeSlot < 0 || penSlot < 0 || backSlot < 0) {
+        if (brush != nullptr) Record(meta::kSelectObject, {Ensure(brush)});
+        Record(meta::kSelectObject, {Ensure(edge)});
+        Record(meta::kRectangle, {rect[0], rect[1], rect[2], rect[3]});
+        Record(meta::kSelectObject, {Ensure(pen)});
+        if (brushBack != nullptr) Record(meta::kSelectObject, {Ensure(brushBack)});
+        return;
+    }
+    // Every object is in the table already: the records in one go.
+    const int selects = 2 + (brush != nullptr ? 1 : 0) + (brushBack != nullptr ? 1 : 0);
+    uint8_t* p = Reserve((4 * selects + 7) * 2);
+    auto select = [&](int slot) {
+        p = Head(p, meta::kSelectObject, 4);
+        Put(p, static_cast<uint16_t>(slot));
+    };
+    if (brush != nullptr) select(brushSlot);
+    select(edgeSlot);
+    p = Head(p, meta::kRectangle, 7);
+    for (int v : rect) Put(p, static_cast<uint16_t>(v));
+    select(penSlot);
+    if (brushBack != nullptr) select(backSlot);
+}
+
 std::vector<uint8_t> MetaRecorder::Finish() {
     UnlinkAll();  // deletions from here on no longer reach this recording
     Sync();

@@ -100,6 +100,11 @@ public:
     // The recording's own inside-frame pen of a colour: FillRect is written as a rectangle outlined
     // in the brush's colour, which covers the same pixels and which every WMF reader draws.
     Pen* EdgePen(COLORREF colour);
+    // FillRect's records: the brush selected (null when it is the DC's own), the edge pen of its
+    // colour, the rectangle (bottom, right, top, left), the DC's pen back and its brush (null
+    // when the brush was its own). Objects new to the recording are created where they are first
+    // selected.
+    void RecordFill(Object* brush, Object* edge, const int (&rect)[4], Object* pen, Object* brushBack);
     // Header + records + end record.
     std::vector<uint8_t> Finish();
     // The object of the link was deleted (called under the object's lock).
@@ -135,9 +140,17 @@ private:
     Entry& At(size_t slot) { return slot < kChunkEntries ? first_[slot] : more_[slot / kChunkEntries - 1][slot % kChunkEntries]; }
     uint8_t* Append(uint16_t function, size_t count) {
         const auto words = static_cast<uint32_t>(3 + count);
-        if (size_ + size_t{words} * 2 > bytes_.size()) Grow(size_t{words} * 2);
+        uint8_t* p = Reserve(size_t{words} * 2);
+        return Head(p, function, words);
+    }
+    // Room for records of this many bytes, filled with Head and Put.
+    uint8_t* Reserve(size_t bytes) {
+        if (size_ + bytes > bytes_.size()) Grow(bytes);
         uint8_t* p = bytes_.data() + size_;
-        size_ += size_t{words} * 2;
+        size_ += bytes;
+        return p;
+    }
+    uint8_t* Head(uint8_t* p, uint16_t function, uint32_t words) {
         if (words > maxRecord_) maxRecord_ = words;
         Put(p, static_cast<uint16_t>(words & 0xFFFF));
         Put(p, static_cast<uint16_t>(words >> 16));

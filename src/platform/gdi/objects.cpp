@@ -27,35 +27,15 @@
 namespace kvx::gdi {
 namespace {
 
-constexpr int kIndexBits = 26;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr int kChunkBits = 10;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kChunks = 1u << (kIndexBits - kChunkBits);
-constexpr uint64_t kTag = uint64_t{1} << 62;  // bits 58..63 of a key: 0b010000
-constexpr uint64_t kLive = uint64_t{1} << 31;
-constexpr uint64_t kStockBit = uint64_t{1} << 30;
-constexpr int kKindShift = 26;
-constexpr uint64_t kRefMask = (uint64_t{1} << kKindShift) - 1;
+using namespace handles;
+
 constexpr uint32_t kNoSlot = ~0u;
 
-// A cache line each: selections write the state word, and slots of different threads must not
-// share a line however the free lists have mixed them.
-struct alignas(64) Slot {
-    std::atomic<uint64_t> state{0};  // generation << 32 | live | stock | kind << 26 | selections
-    std::atomic<Object*> object{nullptr};
-};
-
 uint64_t KeyOf(uint32_t index, uint32_t generation) { return kTag | uint64_t{generation} << kIndexBits | index; }
-bool IsKey(uint64_t v) { return (v >> 58) == (kTag >> 58); }
-uint32_t IndexOf(uint64_t key) { return static_cast<uint32_t>(key & kIndexMask); }
-uint32_t GenerationOf(uint64_t key) { return static_cast<uint32_t>(key >> kIndexBits); }
-uint32_t StateGeneration(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
 uint64_t LiveState(uint32_t generation, const Object* o) {
     return uint64_t{generation} << 32 | kLive | (o->stock ? kStockBit : 0) | uint64_t{static_cast<uint8_t>(o->kind)} << kKindShift;
 }
 uint64_t RetiredState(uint32_t generation) { return uint64_t{generation + 1} << 32; }
-bool OfKind(uint64_t state, unsigned kinds) { return (kinds >> ((state >> kKindShift) & 0xF) & 1u) != 0; }
 
 struct alignas(64) Counter {
     std::atomic<int64_t> n{0};
@@ -67,14 +47,6 @@ constexpr int kLockStripes = 256;
 struct alignas(64) PaddedLock {
     SpinLock lock;
 };
-
-// The slots' chunks, made as slots are first needed and never freed (zero before any code runs).
-constinit std::atomic<Slot*> gChunks[kChunks]{};
-
-Slot* SlotAt(uint32_t index) {
-    Slot* chunk = gChunks[index >> kChunkBits].load(std::memory_order_acquire);
-    return chunk != nullptr ? &chunk[index & (kChunkSize - 1)] : nullptr;
-}
 
 class Table {
 public:
@@ -151,18 +123,6 @@ void GiveSlot(uint32_t index) {
 
 Slot& SlotOf(const Object* o) { return *SlotAt(IndexOf(o->key)); }
 
-Object* Lookup(uint64_t key) {
-    const Slot* s = SlotAt(IndexOf(key));
-    if (s == nullptr) return nullptr;
-    const uint32_t generation = GenerationOf(key);
-    auto current = [&] {
-        const uint64_t st = s->state.load(std::memory_order_acquire);
-        return StateGeneration(st) == generation && (st & kLive) != 0;
-    };
-    if (!current()) return nullptr;
-    Object* o = s->object.load(std::memory_order_acquire);
-    return current() ? o : nullptr;  // the slot was not freed and taken again meanwhile
-}
 
 // Forgets a fixed block's memory, unless another block has taken that address since.
 void EraseFixed(Table& t, const Object* obj) {
@@ -266,9 +226,12 @@ void* Register(Object* obj, void* handle) {
     return obj->handle;
 }
 
-Object* Find(const void* handle) {
-    const auto v = reinterpret_cast<uintptr_t>(handle);
-    if (IsKey(v)) return Lookup(v);
+namespace handles {
+
+// The slots' chunks, made as slots are first needed and never freed (zero before any code runs).
+constinit std::atomic<Slot*> gChunks[kChunks]{};
+
+Object* FindFixed(const void* handle) {
     if (handle == nullptr) return nullptr;
     Table& t = TheTable();
     if (t.fixedCount.load(std::memory_order_acquire) == 0) return nullptr;
@@ -279,8 +242,10 @@ Object* Find(const void* handle) {
         if (it == t.fixed.end()) return nullptr;
         key = it->second;
     }
-    return Lookup(key);
+    return Lookup(key, ~0u);
 }
+
+}  // namespace handles
 
 void Destroy(Object* obj) {
     // The generation moves on, so the handle is stale from here on.

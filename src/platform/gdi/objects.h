@@ -105,17 +105,73 @@ private:
     std::atomic<bool> flag_{false};
 };
 
+constexpr unsigned KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
+
+// The slots of the handle table (objects.cpp explains them), here so that a lookup is inlined
+// into every call.
+namespace handles {
+constexpr int kIndexBits = 26;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr int kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kChunks = 1u << (kIndexBits - kChunkBits);
+constexpr uint64_t kTag = uint64_t{1} << 62;  // bits 58..63 of a handle: 0b010000
+constexpr uint64_t kLive = uint64_t{1} << 31;
+constexpr uint64_t kStockBit = uint64_t{1} << 30;
+constexpr int kKindShift = 26;
+constexpr uint64_t kRefMask = (uint64_t{1} << kKindShift) - 1;
+
+// A cache line each: selections write the state word, and slots of different threads must not
+// share a line however the free lists have mixed them.
+struct alignas(64) Slot {
+    std::atomic<uint64_t> state{0};  // generation << 32 | live | stock | kind << 26 | selections
+    std::atomic<Object*> object{nullptr};
+};
+extern std::atomic<Slot*> gChunks[kChunks];
+
+inline bool IsKey(uint64_t v) { return (v >> 58) == (kTag >> 58); }
+inline uint32_t IndexOf(uint64_t key) { return static_cast<uint32_t>(key & kIndexMask); }
+inline uint32_t GenerationOf(uint64_t key) { return static_cast<uint32_t>(key >> kIndexBits); }
+inline uint32_t StateGeneration(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
+inline bool OfKind(uint64_t state, unsigned kinds) { return (kinds >> ((state >> kKindShift) & 0xF) & 1u) != 0; }
+
+inline Slot* SlotAt(uint32_t index) {
+    Slot* chunk = gChunks[index >> kChunkBits].load(std::memory_order_acquire);
+    return chunk != nullptr ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
+// The live object of a table handle of one of the kinds, or null.
+inline Object* Lookup(uint64_t key, unsigned kinds) {
+    const Slot* s = SlotAt(IndexOf(key));
+    if (s == nullptr) return nullptr;
+    const uint32_t generation = GenerationOf(key);
+    auto current = [&] {
+        const uint64_t st = s->state.load(std::memory_order_acquire);
+        return StateGeneration(st) == generation && (st & kLive) != 0 && OfKind(st, kinds);
+    };
+    if (!current()) return nullptr;
+    Object* o = s->object.load(std::memory_order_acquire);
+    return current() ? o : nullptr;  // the slot was not freed and taken again meanwhile
+}
+
+Object* FindFixed(const void* handle);  // a fixed memory block's handle, or null
+}  // namespace handles
+
 // Takes ownership and gives the object a handle; a fixed memory block keeps its memory as its
 // handle. Null (and the object deleted) when the table is full.
 void* Register(Object* obj, void* handle = nullptr);
 // The live object of a handle; null for a stale, foreign or null handle.
-Object* Find(const void* handle);
+inline Object* Find(const void* handle) {
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    return handles::IsKey(v) ? handles::Lookup(v, ~0u) : handles::FindFixed(handle);
+}
 template <class T>
 T* Find(const void* handle, Kind kind) {
-    Object* o = Find(handle);
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    if (handles::IsKey(v)) return static_cast<T*>(handles::Lookup(v, KindBit(kind)));
+    Object* o = handles::FindFixed(handle);
     return (o != nullptr && o->kind == kind) ? static_cast<T*>(o) : nullptr;
 }
-constexpr unsigned KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
 // Removes the object from the table and deletes it.
 void Destroy(Object* obj);
 // DeleteObject: deletes the object of a handle of one of the kinds unless a device context holds
