@@ -1,4 +1,6 @@
 // The handle table: live counts, selection, deletion rules, and what GetObjectA reports.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform_fixture.h"
@@ -87,6 +89,40 @@ TEST_F(ObjectsTest, AStaleHandleStaysDeadWhenItsPlaceIsTakenAgain) {
     EXPECT_FALSE(DeleteObject(stale));
     for (HPEN p : fresh) EXPECT_TRUE(DeleteObject(p));
     DeleteDC(dc);
+}
+
+TEST_F(ObjectsTest, HandlesStillWorkWhileTheProcessExits) {
+    // A host's static destructors run after this thread's own state is gone: drawing, recording
+    // and releasing handles then must still work.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // no fork while sanitizer threads run
+    EXPECT_EXIT(
+        {
+            struct AtExit {
+                HMETAFILE held;
+                ~AtExit() {
+                    HDC dc = CreateCompatibleDC(nullptr);
+                    HBITMAP bmp = CreateCompatibleBitmap(dc, 60, 20);
+                    HGDIOBJ old = SelectObject(dc, bmp);
+                    LOGFONTA lf{};
+                    lf.lfHeight = -12;
+                    HFONT font = CreateFontIndirectA(&lf);
+                    SelectObject(dc, font);
+                    ExtTextOutA(dc, 2, 2, 0, nullptr, "59", 2, nullptr);
+                    SelectObject(dc, old);
+                    HDC m = CreateMetaFileA(nullptr);
+                    SelectObject(m, font);
+                    SelectObject(m, GetStockObject(SYSTEM_FONT));
+                    const bool ok = DeleteDC(dc) && DeleteObject(font) && DeleteObject(bmp) &&
+                                    DeleteMetaFile(CloseMetaFile(m)) && DeleteMetaFile(held);
+                    std::fprintf(stderr, ok ? "released\n" : "refused\n");
+                }
+            };
+            HDC m = CreateMetaFileA(nullptr);
+            Rectangle(m, 0, 0, 10, 10);
+            static AtExit holder{CloseMetaFile(m)};
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "released");
 }
 
 TEST_F(ObjectsTest, DeletingADcReleasesWhatIsSelectedInIt) {

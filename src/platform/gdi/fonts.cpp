@@ -224,7 +224,13 @@ private:
     int next_ = 0;
 };
 
-thread_local ThreadFonts tFonts;
+
+// This thread's fonts; at the thread's very end, a set made for the one call.
+ThreadFonts& Fonts(std::unique_ptr<ThreadFonts>& ending) {
+    if (ThreadFonts* mine = PerThread<ThreadFonts>()) return *mine;
+    ending = std::make_unique<ThreadFonts>();
+    return *ending;
+}
 
 GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
     GlyphMask mask;
@@ -327,13 +333,13 @@ TextLayout::~TextLayout() {
     if (font != nullptr) cairo_scaled_font_destroy(font);
 }
 
-const GlyphMask& GlyphImage(const TextLayout& t, size_t i) {
+const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch) {
     const auto byte = static_cast<unsigned char>(t.text[i]);
-    ThreadFonts::Scaled* s = tFonts.Holding(t.font);
+    ThreadFonts* fonts = PerThread<ThreadFonts>();
+    ThreadFonts::Scaled* s = fonts != nullptr ? fonts->Holding(t.font) : nullptr;
     if (s == nullptr) {  // no longer kept: drawn for this once
-        thread_local GlyphMask once;
-        once = RenderGlyph(t.font, t.glyphs[i].index);
-        return once;
+        scratch = RenderGlyph(t.font, t.glyphs[i].index);
+        return scratch;
     }
     if (!s->masks) s->masks = std::make_unique<GlyphMask[]>(256);
     if (!s->haveMask[byte]) {
@@ -377,7 +383,8 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info) {
     // Split the cell as the face's ascender and descender do.
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, emX, emY);
-    ThreadFonts& fonts = tFonts;
+    std::unique_ptr<ThreadFonts> ending;
+    ThreadFonts& fonts = Fonts(ending);
     const cairo_font_extents_t& fe = fonts.Extents(fonts.Get(info, m, Identity(), false));
     const double total = fe.ascent + fe.descent;
     s.ascent = total > 0 ? cell * fe.ascent / total : cell * 0.8;
@@ -406,7 +413,8 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     cairo_matrix_t upright, turned;
     cairo_matrix_init_scale(&upright, size.emX, size.emY);
     cairo_matrix_init(&turned, c * size.emX, -s * size.emX, s * size.emY, c * size.emY, 0, 0);
-    ThreadFonts& fonts = tFonts;
+    std::unique_ptr<ThreadFonts> ending;
+    ThreadFonts& fonts = Fonts(ending);
     out.font = cairo_scaled_font_reference(fonts.Get(info, turned, *ctm, antialias).font);
     ThreadFonts::Scaled& flat = fonts.Get(info, upright, *ctm, antialias);
 

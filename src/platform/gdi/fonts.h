@@ -61,8 +61,8 @@ struct GlyphMask {
 };
 // The mask of the layout's glyph i, kept by the drawing thread for the layout's font, so that a
 // glyph is drawn by cairo once per thread and size (cairo draws glyphs onto images under a lock
-// for the whole process).
-const GlyphMask& GlyphImage(const TextLayout& t, size_t i);
+// for the whole process); drawn into scratch when the font is no longer kept.
+const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch);
 
 // Device em height and horizontal scale for the DC's current font.
 struct FontSize {

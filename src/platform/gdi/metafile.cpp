@@ -24,12 +24,14 @@ struct SpareBuffers {
     std::vector<uint8_t> bytes;
     std::vector<uint64_t> keys;
 };
-thread_local SpareBuffers tSpare;
 
 }  // namespace
 
-MetaRecorder::MetaRecorder()
-    : bytes_(std::move(tSpare.bytes)), keys_(std::move(tSpare.keys)), user_(std::this_thread::get_id()) {
+MetaRecorder::MetaRecorder() : user_(std::this_thread::get_id()) {
+    if (SpareBuffers* spare = PerThread<SpareBuffers>()) {
+        bytes_ = std::move(spare->bytes);
+        keys_ = std::move(spare->keys);
+    }
     if (bytes_.size() < kFirstCapacity) bytes_.resize(kFirstCapacity);
     keys_.clear();
     for (Pen& pen : edgePens_) pen.style = PS_INSIDEFRAME;
@@ -37,9 +39,10 @@ MetaRecorder::MetaRecorder()
 
 MetaRecorder::~MetaRecorder() {
     UnlinkAll();
-    if (bytes_.size() <= kKeptCapacity && tSpare.bytes.size() < bytes_.size()) {
-        tSpare.bytes = std::move(bytes_);
-        tSpare.keys = std::move(keys_);
+    SpareBuffers* spare = PerThread<SpareBuffers>();
+    if (spare != nullptr && bytes_.size() <= kKeptCapacity && spare->bytes.size() < bytes_.size()) {
+        spare->bytes = std::move(bytes_);
+        spare->keys = std::move(keys_);
     }
 }
 

@@ -96,33 +96,42 @@ struct ThreadSlots {
     ~ThreadSlots() {
         if (count > 0) TheTable().GiveBatch(items, count);
     }
-    Counter& Mine() {
-        if (counter == nullptr) {
-            Table& t = TheTable();
-            counter = &t.counters[t.nextCounter.fetch_add(1, std::memory_order_relaxed) % kCounters];
-        }
-        return *counter;
-    }
 };
-thread_local ThreadSlots tSlots;
+
+Counter& MyCounter() {
+    Table& t = TheTable();
+    ThreadSlots* mine = PerThread<ThreadSlots>();
+    if (mine == nullptr) return t.counters[0];  // the thread is ending
+    if (mine->counter == nullptr)
+        mine->counter = &t.counters[t.nextCounter.fetch_add(1, std::memory_order_relaxed) % kCounters];
+    return *mine->counter;
+}
 
 uint32_t TakeSlot() {
-    ThreadSlots& c = tSlots;
-    if (c.count == 0) c.count = TheTable().TakeBatch(c.items, kThreadSlots / 2);
-    return c.count > 0 ? c.items[--c.count] : kNoSlot;
+    ThreadSlots* c = PerThread<ThreadSlots>();
+    if (c == nullptr) {
+        uint32_t index = kNoSlot;
+        TheTable().TakeBatch(&index, 1);
+        return index;
+    }
+    if (c->count == 0) c->count = TheTable().TakeBatch(c->items, kThreadSlots / 2);
+    return c->count > 0 ? c->items[--c->count] : kNoSlot;
 }
 
 void GiveSlot(uint32_t index) {
-    ThreadSlots& c = tSlots;
-    if (c.count == kThreadSlots) {
-        c.count -= kThreadSlots / 2;
-        TheTable().GiveBatch(c.items + c.count, kThreadSlots / 2);
+    ThreadSlots* c = PerThread<ThreadSlots>();
+    if (c == nullptr) {
+        TheTable().GiveBatch(&index, 1);
+        return;
     }
-    c.items[c.count++] = index;
+    if (c->count == kThreadSlots) {
+        c->count -= kThreadSlots / 2;
+        TheTable().GiveBatch(c->items + c->count, kThreadSlots / 2);
+    }
+    c->items[c->count++] = index;
 }
 
 Slot& SlotOf(const Object* o) { return *SlotAt(IndexOf(o->key)); }
-
 
 // Forgets a fixed block's memory, unless another block has taken that address since.
 void EraseFixed(Table& t, const Object* obj) {
@@ -140,7 +149,7 @@ void Unlink(Object* obj) {
         std::lock_guard<std::mutex> guard(t.fixedMutex);
         EraseFixed(t, obj);
     }
-    if (!obj->stock) tSlots.Mine().n.fetch_sub(1, std::memory_order_relaxed);
+    if (!obj->stock) MyCounter().n.fetch_sub(1, std::memory_order_relaxed);
     GiveSlot(IndexOf(obj->key));
 }
 
@@ -220,7 +229,7 @@ void* Register(Object* obj, void* handle) {
         t.fixed[handle] = obj->key;
         t.fixedCount.store(static_cast<int>(t.fixed.size()), std::memory_order_release);
     }
-    if (!obj->stock) tSlots.Mine().n.fetch_add(1, std::memory_order_relaxed);
+    if (!obj->stock) MyCounter().n.fetch_add(1, std::memory_order_relaxed);
     s.object.store(obj, std::memory_order_release);
     s.state.store(LiveState(generation, obj), std::memory_order_release);
     return obj->handle;

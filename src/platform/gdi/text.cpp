@@ -98,8 +98,9 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
         }
     }
     // Each glyph by itself, from the thread's masks, its origin on a whole pixel as cairo puts it.
+    GlyphMask scratch;
     for (size_t i = 0; i < t.glyphs.size(); ++i) {
-        const GlyphMask& m = GlyphImage(t, i);
+        const GlyphMask& m = GlyphImage(t, i, scratch);
         if (m.width == 0) continue;
         const int left = static_cast<int>(std::floor(t.glyphs[i].x + 0.5)) + m.left;
         const int top = static_cast<int>(std::floor(t.glyphs[i].y + 0.5)) + m.top;
