@@ -9,7 +9,9 @@
 //   selection and a deletion racing on two threads have one winner and neither touches a freed
 //   object; two deletions likewise. Stock objects are never counted, so no DC writes them.
 //   Other calls read the object behind a handle directly: a host must not delete a handle that
-//   another thread is still drawing with (Windows asks the same).
+//   another thread is still drawing with (Windows asks the same). The slot also holds the
+//   object's lock, for the rare writes that several threads may make (its list of recordings,
+//   a bitmap's owner).
 // - Free slots sit in a small cache per thread, refilled from and spilled to a shared list under
 //   a mutex in batches; the live count is striped counters summed when asked for. Creating and
 //   deleting objects on many threads thus rarely meet on one cache line.
@@ -42,11 +44,6 @@ struct alignas(64) Counter {
 };
 constexpr int kCounters = 64;
 constexpr int kThreadSlots = 64;  // cached per thread; half goes back when full
-constexpr int kLockStripes = 256;
-
-struct alignas(64) PaddedLock {
-    SpinLock lock;
-};
 
 class Table {
 public:
@@ -72,7 +69,6 @@ public:
 
     Counter counters[kCounters];
     std::atomic<int> nextCounter{0};
-    PaddedLock locks[kLockStripes];
     std::mutex fixedMutex;
     std::unordered_map<const void*, uint64_t> fixed;  // a fixed block's memory -> its key
     std::atomic<int> fixedCount{0};
@@ -327,7 +323,6 @@ bool IsSelected(const Object* o) {
     return !o->stock && (SlotOf(o).state.load(std::memory_order_acquire) & kRefMask) != 0;
 }
 
-SpinLock& ObjectLock(uint64_t key) { return TheTable().locks[IndexOf(key) % kLockStripes].lock; }
 
 Object* Stock(int index) {
     if (index < 0 || index >= 16) return nullptr;

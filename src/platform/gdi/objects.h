@@ -147,6 +147,7 @@ constexpr uint64_t kRefMask = (uint64_t{1} << kKindShift) - 1;
 struct alignas(64) Slot {
     std::atomic<uint64_t> state{0};  // generation << 32 | live | stock | kind << 26 | selections
     std::atomic<Object*> object{nullptr};
+    SpinLock lock;  // the object's lock (ObjectLock), outliving the object
 };
 extern std::atomic<Slot*> gChunks[kChunks];
 
@@ -210,9 +211,9 @@ Object* FindSelectable(const void* handle, unsigned kinds);
 void Hold(Object* o);  // one more for an object already held (a saved state)
 void Release(Object* o);
 bool IsSelected(const Object* o);
-// Guards an object's holder list and a bitmap's owner; shared among objects by stripes of their
-// table handles, so that a lock can be found from a handle whose object may be gone.
-SpinLock& ObjectLock(uint64_t key);
+// Guards an object's holder list and a bitmap's owner. It lives in the object's table slot, so
+// that it can be taken by a handle whose object may be gone.
+inline SpinLock& ObjectLock(uint64_t key) { return handles::SlotAt(handles::IndexOf(key))->lock; }
 inline SpinLock& ObjectLock(const Object* o) { return ObjectLock(o->key); }
 
 // Stock objects by GetStockObject index, and the 1 x 1 monochrome bitmap of a new memory DC.
