@@ -108,4 +108,35 @@ TEST_F(AllocationTest, ReplayAllocatesNothingPerBar) {
     DeleteMetaFile(many);
 }
 
+TEST_F(AllocationTest, RecordingAllocatesNothingPerRecord) {
+    // Bars, selections and text runs into an open recording: a recording after the first reuses
+    // its buffers, so that only making the DC, the objects and the metafile allocates.
+    auto record = [](int items) {
+        HDC m = CreateMetaFileA(nullptr);
+        HBRUSH black = CreateSolidBrush(0);
+        LOGFONTA lf{};
+        lf.lfHeight = -30;
+        HFONT font = CreateFontIndirectA(&lf);
+        SelectObject(m, font);
+        const int dx[4] = {10, 10, 10, 10};
+        const long start = Count();
+        for (int i = 0; i < items; ++i) {
+            const RECT r{40 * i, 100, 40 * i + 20, 2900};
+            FillRect(m, &r, black);
+            SelectObject(m, i % 2 == 0 ? GetStockObject(WHITE_BRUSH) : black);
+            ExtTextOutA(m, 40 * i, 2950, ETO_CLIPPED, &r, "5901", 4, dx);
+        }
+        const long whileRecording = Count() - start;
+        SelectObject(m, GetStockObject(SYSTEM_FONT));
+        SelectObject(m, GetStockObject(WHITE_BRUSH));
+        DeleteObject(black);
+        DeleteObject(font);
+        DeleteMetaFile(CloseMetaFile(m));
+        return whileRecording;
+    };
+    record(100);  // warm up
+    EXPECT_EQ(record(10), 0);
+    EXPECT_EQ(record(100), 0) << "nothing per bar, selection or text run";
+}
+
 }  // namespace

@@ -246,6 +246,41 @@ TEST_F(MetafileTest, ReplayOfSaveAndRestoreAndObjectsDeletedWhileRecording) {
     DeleteMetaFile(mf);
 }
 
+TEST_F(MetafileTest, ADeletionIsWrittenIntoEveryRecordingStillHoldingTheObject) {
+    // Four recordings create the same font: two stay open, one is closed and one abandoned
+    // before the font is deleted. Only the open ones record the deletion, each in its own slot.
+    LOGFONTA lf{};
+    lf.lfHeight = -20;
+    HFONT font = CreateFontIndirectA(&lf);
+    auto holding = [font](int slotsBefore) {
+        HDC m = CreateMetaFileA(nullptr);
+        for (int i = 0; i < slotsBefore; ++i) SelectObject(m, GetStockObject(i == 0 ? NULL_PEN : WHITE_PEN));
+        SelectObject(m, SelectObject(m, font));
+        return m;
+    };
+    HDC open1 = holding(0), open2 = holding(2), closed = holding(1), abandoned = holding(0);
+    HMETAFILE closedMf = CloseMetaFile(closed);
+    DeleteDC(abandoned);
+    ASSERT_TRUE(DeleteObject(font));
+    struct Row {
+        HDC dc;
+        uint16_t slot;
+    };
+    for (const Row& r : {Row{open1, 0}, Row{open2, 2}}) {
+        HMETAFILE mf = CloseMetaFile(r.dc);
+        const std::vector<BYTE> b = BitsOf(mf);
+        const std::vector<Record> recs = Records(b);
+        ASSERT_GE(recs.size(), 2u);
+        const Record& last = recs[recs.size() - 2];
+        EXPECT_EQ(last.function, 0x01F0) << "the deletion, last before the end record";
+        EXPECT_EQ(Word(b, last.at + 6), r.slot);
+        DeleteMetaFile(mf);
+    }
+    const std::vector<BYTE> closedBits = BitsOf(closedMf);
+    for (const Record& r : Records(closedBits)) EXPECT_NE(r.function, 0x01F0) << "closed before the deletion";
+    DeleteMetaFile(closedMf);
+}
+
 TEST_F(MetafileTest, APicturesRestoresNeverReachTheCallersSaves) {
     // Saves counted from the picture's own first one, a restore of more than it saved, a save left open.
     HDC m = CreateMetaFileA(nullptr);

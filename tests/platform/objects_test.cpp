@@ -1,4 +1,6 @@
 // The handle table: live counts, selection, deletion rules, and what GetObjectA reports.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform_fixture.h"
@@ -71,6 +73,58 @@ TEST_F(ObjectsTest, DeletionFailsForSelectedDeletedNullAndStockObjects) {
     EXPECT_FALSE(DeleteDC(nullptr));
 }
 
+TEST_F(ObjectsTest, AStaleHandleStaysDeadWhenItsPlaceIsTakenAgain) {
+    // New objects take the memory and table places of deleted ones; the old handle names none.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN stale = CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+    ASSERT_TRUE(DeleteObject(stale));
+    std::vector<HPEN> fresh;
+    for (int i = 0; i < 200; ++i) {
+        fresh.push_back(CreatePen(PS_SOLID, 1, RGB(2, 2, 2)));
+        ASSERT_NE(fresh.back(), stale) << i;
+    }
+    EXPECT_EQ(GetObjectType(stale), 0u);
+    EXPECT_EQ(GetObjectA(stale, 0, nullptr), 0);
+    EXPECT_EQ(SelectObject(dc, stale), nullptr);
+    EXPECT_FALSE(DeleteObject(stale));
+    for (HPEN p : fresh) EXPECT_TRUE(DeleteObject(p));
+    DeleteDC(dc);
+}
+
+TEST_F(ObjectsTest, HandlesStillWorkWhileTheProcessExits) {
+    // A host's static destructors run after this thread's own state is gone: drawing, recording
+    // and releasing handles then must still work.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // no fork while sanitizer threads run
+    EXPECT_EXIT(
+        {
+            struct AtExit {
+                HMETAFILE held;
+                ~AtExit() {
+                    HDC dc = CreateCompatibleDC(nullptr);
+                    HBITMAP bmp = CreateCompatibleBitmap(dc, 60, 20);
+                    HGDIOBJ old = SelectObject(dc, bmp);
+                    LOGFONTA lf{};
+                    lf.lfHeight = -12;
+                    HFONT font = CreateFontIndirectA(&lf);
+                    SelectObject(dc, font);
+                    ExtTextOutA(dc, 2, 2, 0, nullptr, "59", 2, nullptr);
+                    SelectObject(dc, old);
+                    HDC m = CreateMetaFileA(nullptr);
+                    SelectObject(m, font);
+                    SelectObject(m, GetStockObject(SYSTEM_FONT));
+                    const bool ok = DeleteDC(dc) && DeleteObject(font) && DeleteObject(bmp) &&
+                                    DeleteMetaFile(CloseMetaFile(m)) && DeleteMetaFile(held);
+                    std::fprintf(stderr, ok ? "released\n" : "refused\n");
+                }
+            };
+            HDC m = CreateMetaFileA(nullptr);
+            Rectangle(m, 0, 0, 10, 10);
+            static AtExit holder{CloseMetaFile(m)};
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "released");
+}
+
 TEST_F(ObjectsTest, DeletingADcReleasesWhatIsSelectedInIt) {
     HDC dc = CreateCompatibleDC(nullptr);
     HPEN pen = CreatePen(PS_INSIDEFRAME, 0, 0);
@@ -91,6 +145,17 @@ TEST_F(ObjectsTest, ABitmapLivesInOneDcAtATime) {
     EXPECT_EQ(GetObjectType(oldA), static_cast<DWORD>(OBJ_BITMAP)) << "the 1 x 1 default bitmap";
     EXPECT_EQ(SelectObject(b, bmp), nullptr);
     EXPECT_EQ(SelectObject(a, bmp), bmp) << "selecting it again into its own DC is fine";
+    // A saved state holds it too: selecting another bitmap over it does not free it.
+    const int saved = SaveDC(a);
+    HBITMAP spare = CreateCompatibleBitmap(a, 2, 2);
+    SelectObject(a, spare);
+    EXPECT_EQ(SelectObject(b, bmp), nullptr) << "still held by the saved state";
+    RestoreDC(a, saved);
+    EXPECT_EQ(GetCurrentObject(a, OBJ_BITMAP), bmp);
+    HGDIOBJ oldB = SelectObject(b, spare);
+    EXPECT_NE(oldB, nullptr) << "the restore gave the spare up";
+    SelectObject(b, oldB);
+    EXPECT_TRUE(DeleteObject(spare));
     SelectObject(a, oldA);
     EXPECT_NE(SelectObject(b, bmp), nullptr) << "free again";
     HDC meta = CreateMetaFileA(nullptr);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/gdi/fonts.h"
 #include "platform_fixture.h"
@@ -87,6 +88,7 @@ TEST_F(TextTest, ArialResolvesToLiberationSansAndFacesAreCached) {
         const kvx::gdi::FaceInfo& face = kvx::gdi::ResolveFace(lf);
         ASSERT_NE(face.face, nullptr);
         EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "the match is kept";
+        std::thread([&] { EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "one match for every thread"; }).join();
         cairo_matrix_t m, id;
         cairo_matrix_init_scale(&m, 20, 20);
         cairo_matrix_init_identity(&id);

@@ -5,44 +5,52 @@
 namespace kvx::gdi {
 namespace {
 
-Bitmap* ScreenBuffer() {
-    // Made on the first drawing to the screen; outside the handle table, like the display itself.
-    static Bitmap* screen = nullptr;
-    if (screen == nullptr) {
-        const Caps caps;
-        screen = new Bitmap(caps.horzRes, caps.vertRes, 32);
+// The display's pixels, shared by every screen DC; made on the first drawing to the screen and
+// kept outside the handle table, like the display itself.
+Bitmap& ScreenBuffer() {
+    static Bitmap* screen = new Bitmap(Caps{}.horzRes, Caps{}.vertRes, 32);
+    return *screen;
+}
+
+std::mutex& SharedPixelsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+bool OwnedBitmap(const Object* o) { return o->kind == Kind::Bitmap && !o->stock; }
+
+// A bitmap stays selected into one DC: its owner goes when the last state holding it does. The
+// owner is cleared while the selection still pins the bitmap.
+void Drop(Object* o) {
+    if (OwnedBitmap(o)) {
+        auto* b = static_cast<Bitmap*>(o);
+        std::lock_guard<SpinLock> guard(ObjectLock(b));
+        if (--b->ownerHolds == 0) b->owner = nullptr;
     }
-    return screen;
+    Release(o);
 }
 
-void Retain(Object* o, const void* dc) {
-    if (o == nullptr) return;
-    ++o->refs;
-    if (o->kind == Kind::Bitmap && !o->stock) static_cast<Bitmap*>(o)->owner = dc;
-}
-
-void Release(Object* o) {
-    if (o == nullptr) return;
-    if (--o->refs == 0 && o->kind == Kind::Bitmap) static_cast<Bitmap*>(o)->owner = nullptr;
-}
-
-void RetainAll(const DcState& s, const void* dc) {
-    Retain(s.pen, dc);
-    Retain(s.brush, dc);
-    Retain(s.font, dc);
-    Retain(s.bitmap, dc);
-    Retain(s.palette, dc);
+void HoldAll(const DcState& s) {
+    for (Object* o : {static_cast<Object*>(s.pen), static_cast<Object*>(s.brush), static_cast<Object*>(s.font),
+                      static_cast<Object*>(s.bitmap), static_cast<Object*>(s.palette)}) {
+        if (o == nullptr) continue;
+        if (OwnedBitmap(o)) {
+            std::lock_guard<SpinLock> guard(ObjectLock(o));
+            ++static_cast<Bitmap*>(o)->ownerHolds;
+        }
+        Hold(o);
+    }
 }
 
 }  // namespace
 
 Dc::Dc(DcKind k) : Object(Kind::Dc), type(k) {
+    // Stock objects: nothing to count.
     st.pen = static_cast<Pen*>(Stock(BLACK_PEN));
     st.brush = static_cast<Brush*>(Stock(WHITE_BRUSH));
     st.font = static_cast<Font*>(Stock(SYSTEM_FONT));
     st.palette = static_cast<Palette*>(Stock(DEFAULT_PALETTE));
     if (k == DcKind::Memory) st.bitmap = DefaultBitmap();
-    RetainAll(st, this);
 }
 
 Dc::~Dc() {
@@ -51,21 +59,24 @@ Dc::~Dc() {
 }
 
 void ReleaseState(const DcState& s) {
-    Release(s.pen);
-    Release(s.brush);
-    Release(s.font);
-    Release(s.bitmap);
-    Release(s.palette);
+    for (Object* o : {static_cast<Object*>(s.pen), static_cast<Object*>(s.brush), static_cast<Object*>(s.font),
+                      static_cast<Object*>(s.bitmap), static_cast<Object*>(s.palette)})
+        if (o != nullptr) Drop(o);
 }
 
-Dc* FindDc(const void* handle) { return Find<Dc>(handle, Kind::Dc); }
+Dc* FindDc(const void* handle) {
+    Dc* d = Find<Dc>(handle, Kind::Dc);
+    if (d != nullptr && d->rec) d->rec->Sync();
+    return d;
+}
 
-Bitmap* RasterTarget(Dc* dc) {
+RasterTarget::RasterTarget(Dc* dc) {
     switch (dc->type) {
-        case DcKind::Memory: return dc->st.bitmap;
-        case DcKind::Screen: return ScreenBuffer();
-        default: return nullptr;
+        case DcKind::Memory: bitmap_ = dc->st.bitmap; break;
+        case DcKind::Screen: bitmap_ = &ScreenBuffer(); break;
+        default: return;
     }
+    if (bitmap_->stock || dc->type == DcKind::Screen) lock_ = std::unique_lock<std::mutex>(SharedPixelsMutex());
 }
 
 RECT ToDeviceRect(const Mapping& m, int left, int top, int right, int bottom) {
@@ -120,15 +131,37 @@ HDC NewDc(DcKind kind, const Caps& caps) {
     return static_cast<HDC>(Register(dc));
 }
 
+// Puts an object FindSelectable has counted into a state slot; the previous one is released last.
 template <class T>
 HGDIOBJ SelectInto(Dc* d, T*& slot, T* next) {
-    T* previous = slot;
     if (d->rec && (next->kind == Kind::Pen || next->kind == Kind::Brush || next->kind == Kind::Font))
         d->rec->Record(meta::kSelectObject, {d->rec->Ensure(next)});
-    Release(previous);
+    T* previous = slot;
+    HGDIOBJ handle = previous->handle;
     slot = next;
-    Retain(next, d);
-    return previous->handle;
+    Drop(previous);
+    return handle;
+}
+
+HGDIOBJ SelectBitmap(Dc* d, Bitmap* b) {
+    bool taken = d->type == DcKind::Memory;
+    if (taken && !b->stock) {
+        std::lock_guard<SpinLock> guard(ObjectLock(b));
+        taken = b->owner == nullptr || b->owner == d;  // else selected into another DC
+        if (taken) {
+            b->owner = d;
+            ++b->ownerHolds;
+        }
+    }
+    if (!taken) {
+        Release(b);
+        return nullptr;
+    }
+    Bitmap* previous = d->st.bitmap;
+    HGDIOBJ handle = previous->handle;
+    d->st.bitmap = b;
+    Drop(previous);
+    return handle;
 }
 
 }  // namespace
@@ -167,7 +200,7 @@ int SaveDC(HDC dc) {
     Dc* d = FindDc(dc);
     if (d == nullptr) return 0;
     d->saved.push_back(d->st);
-    RetainAll(d->st, d);
+    HoldAll(d->st);
     if (d->rec) d->rec->Record(meta::kSaveDc, {});
     return static_cast<int>(d->saved.size());
 }
@@ -314,19 +347,16 @@ BOOL DPtoLP(HDC dc, POINT* points, int count) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     Dc* d = FindDc(dc);
-    Object* o = Find(obj);
-    if (d == nullptr || o == nullptr) return nullptr;
+    if (d == nullptr) return nullptr;
+    // Palettes go through SelectPalette.
+    Object* o = FindSelectable(obj, KindBit(Kind::Pen) | KindBit(Kind::Brush) | KindBit(Kind::Font) | KindBit(Kind::Bitmap));
+    if (o == nullptr) return nullptr;
     switch (o->kind) {
         case Kind::Pen: return SelectInto(d, d->st.pen, static_cast<Pen*>(o));
         case Kind::Brush: return SelectInto(d, d->st.brush, static_cast<Brush*>(o));
         case Kind::Font: return SelectInto(d, d->st.font, static_cast<Font*>(o));
-        case Kind::Bitmap: {
-            auto* b = static_cast<Bitmap*>(o);
-            if (d->type != DcKind::Memory) return nullptr;
-            if (b->refs > 0 && !b->stock && b->owner != d) return nullptr;  // selected into another DC
-            return SelectInto(d, d->st.bitmap, b);
-        }
-        default: return nullptr;  // palettes go through SelectPalette
+        case Kind::Bitmap: return SelectBitmap(d, static_cast<Bitmap*>(o));
+        default: Release(o); return nullptr;
     }
 }
 
@@ -348,8 +378,9 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background) {
     (void)background;
     Dc* d = FindDc(dc);
-    auto* p = Find<Palette>(pal, Kind::Palette);
-    if (d == nullptr || p == nullptr) return nullptr;
+    if (d == nullptr) return nullptr;
+    auto* p = static_cast<Palette*>(FindSelectable(pal, KindBit(Kind::Palette)));
+    if (p == nullptr) return nullptr;
     return static_cast<HPALETTE>(SelectInto(d, d->st.palette, p));
 }
 

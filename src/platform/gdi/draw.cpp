@@ -26,7 +26,7 @@ void FillOn(Dc* d, const RECT& r, COLORREF colour) {
         CairoFill(d, r, colour);
         return;
     }
-    if (Bitmap* bmp = RasterTarget(d)) FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
+    if (const RasterTarget bmp(d); bmp) FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
 }
 
 }  // namespace
@@ -45,13 +45,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         if (b->style == BS_NULL || rect->left == rect->right || rect->top == rect->bottom) return 1;
         MetaRecorder& rec = *d->rec;
         const bool other = b != d->st.brush;
-        if (other) rec.Record(meta::kSelectObject, {rec.Ensure(b)});
-        rec.Record(meta::kSelectObject, {rec.Ensure(rec.EdgePen(b->colour))});
         int l = rect->left, t = rect->top, r = rect->right, bt = rect->bottom;
         OrderForDevice(d->st.map, l, t, r, bt);
-        rec.Record(meta::kRectangle, {bt, r, t, l});
-        rec.Record(meta::kSelectObject, {rec.Ensure(d->st.pen)});
-        if (other) rec.Record(meta::kSelectObject, {rec.Ensure(d->st.brush)});
+        const int edges[4] = {bt, r, t, l};
+        rec.RecordFill(other ? b : nullptr, rec.EdgePen(b->colour), edges, d->st.pen, other ? d->st.brush : nullptr);
         return 1;
     }
     if (b->style == BS_NULL) return 1;
@@ -120,8 +117,8 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
 COLORREF GetPixel(HDC dc, int x, int y) {
     Dc* d = FindDc(dc);
     if (d == nullptr) return CLR_INVALID;
-    Bitmap* bmp = RasterTarget(d);
-    if (bmp == nullptr) return CLR_INVALID;
+    const RasterTarget bmp(d);
+    if (!bmp) return CLR_INVALID;
     const int dx = ToDeviceX(d->st.map, x), dy = ToDeviceY(d->st.map, y);
     if (dx < 0 || dy < 0 || dx >= bmp->width || dy >= bmp->height) return CLR_INVALID;
     if (bmp->bpp == 32) return ColourOf(reinterpret_cast<const uint32_t*>(bmp->Row(dy))[dx]);

@@ -8,8 +8,13 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
+#include <bitset>
+#include <memory>
+#include <cstring>
+#include <iterator>
 #include <map>
-#include <tuple>
+#include <mutex>
 
 namespace kvx::gdi {
 namespace {
@@ -22,11 +27,32 @@ constexpr uint16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
 
 uint32_t Unicode1252(unsigned char c) { return (c >= 0x80 && c <= 0x9F) ? kHigh1252[c - 0x80] : c; }
 
-FaceInfo Resolve(const std::string& family, int weight, bool italic) {
+// Rendering properties that machine configurations set on a matched pattern, and that cairo
+// reads from it; they are replaced by fixed values. Glyph outlines are drawn unhinted, from the
+// font file alone, so that no hinting engine or configuration of FreeType changes a pixel.
+void FixRendering(FcPattern* match, bool wantBold) {
+    for (const char* property : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER,
+                                 FC_EMBOLDEN, FC_VERTICAL_LAYOUT, FC_EMBEDDED_BITMAP, FC_MATRIX, FC_FONT_VARIATIONS})
+        FcPatternDel(match, property);
+    FcPatternAddBool(match, FC_ANTIALIAS, FcTrue);  // each use says whether it wants grey levels
+    FcPatternAddBool(match, FC_HINTING, FcFalse);
+    FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_NONE);
+    FcPatternAddBool(match, FC_AUTOHINT, FcFalse);
+    FcPatternAddInteger(match, FC_RGBA, FC_RGBA_NONE);
+    FcPatternAddInteger(match, FC_LCD_FILTER, FC_LCD_NONE);
+    FcPatternAddBool(match, FC_VERTICAL_LAYOUT, FcFalse);
+    FcPatternAddBool(match, FC_EMBEDDED_BITMAP, FcFalse);
+    // A bold request that only a lighter face can answer is emboldened, from the face alone.
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternAddBool(match, FC_EMBOLDEN, wantBold && weight < FC_WEIGHT_DEMIBOLD ? FcTrue : FcFalse);
+}
+
+FaceInfo Resolve(const char* family, bool bold, bool italic) {
     FaceInfo info;
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(*family == '\0' ? "sans-serif" : family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(bold ? FW_BOLD : FW_NORMAL));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -35,20 +61,24 @@ FaceInfo Resolve(const std::string& family, int weight, bool italic) {
     FcPatternDestroy(pattern);
     if (match == nullptr) {
         info.face = cairo_toy_font_face_create("sans-serif", italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                               weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         return info;
     }
+    FixRendering(match, bold);
     info.face = cairo_ft_font_face_create_for_pattern(match);
+    FcChar8* file = nullptr;
+    FcBool embolden = FcFalse;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) info.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &info.index);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    info.embolden = embolden != FcFalse;
     FcPatternDestroy(match);
 
-    // Cell height and average width from the face's own metrics, at an em of 1.
+    // Cell height, average width and glyph indices from the face itself, at an em of 1.
     cairo_matrix_t unit, identity;
     cairo_matrix_init_scale(&unit, 1, 1);
     cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &unit, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &unit, &identity, TextOptions(false));
     if (FT_Face ft = cairo_ft_scaled_font_lock_face(sf)) {
         const double em = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -58,28 +88,274 @@ FaceInfo Resolve(const std::string& family, int weight, bool italic) {
             info.cellPerEm = (ft->ascender - ft->descender) / em;
         }
         if (os2 != nullptr && os2->xAvgCharWidth > 0) info.avgPerEm = os2->xAvgCharWidth / em;
+        for (int c = 0; c < 256; ++c) info.glyphs[c] = FT_Get_Char_Index(ft, Unicode1252(static_cast<unsigned char>(c)));
         cairo_ft_scaled_font_unlock_face(sf);
     }
     cairo_scaled_font_destroy(sf);
     return info;
 }
 
+// FreeType lets one thread at a time make or free the faces of a library, and each face be used by
+// one thread at a time; glyphs of different faces load concurrently.
+std::mutex& FreeTypeMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+FT_Library FreeType() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
+const cairo_user_data_key_t kFreeTypeFaceKey{};
+
+void DoneFace(void* face) {
+    std::lock_guard<std::mutex> guard(FreeTypeMutex());
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+// This thread's copies of the faces and its scaled fonts. A cairo font draws its glyphs under a
+// lock of its own, and cairo hands the same font to every thread that asks for the same face and
+// size; a face opened by each thread gives each its own fonts, so that threads drawing text
+// do not wait for each other. Scaled fonts are kept, with the advances and extents read from them.
+class ThreadFonts {
+public:
+    struct Scaled {
+        cairo_font_face_t* face = nullptr;
+        cairo_matrix_t matrix{}, ctm{};
+        bool antialias = false;
+        cairo_scaled_font_t* font = nullptr;
+        double advance[256];
+        bool haveExtents = false;
+        cairo_font_extents_t extents{};
+        std::unique_ptr<GlyphMask[]> masks;  // by byte, made when first drawn
+        std::bitset<256> haveMask;
+    };
+
+    ~ThreadFonts() {
+        for (Scaled& s : scaled_)
+            if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        for (const auto& f : faces_)
+            if (f.second != f.first->face) cairo_font_face_destroy(f.second);
+    }
+
+    cairo_font_face_t* Face(const FaceInfo& info) {
+        for (const auto& f : faces_)
+            if (f.first == &info) return f.second;
+        cairo_font_face_t* face = Open(info);
+        faces_.emplace_back(&info, face);
+        return face;
+    }
+
+    Scaled& Get(const FaceInfo& info, const cairo_matrix_t& matrix, const cairo_matrix_t& ctm, bool antialias) {
+        cairo_font_face_t* face = Face(info);
+        for (Scaled& s : scaled_)
+            if (s.font != nullptr && s.face == face && s.antialias == antialias && Same(s.matrix, matrix) && Same(s.ctm, ctm))
+                return s;
+        Scaled& s = scaled_[next_];
+        next_ = (next_ + 1) % kScaled;
+        if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        s.face = face;
+        s.matrix = matrix;
+        s.ctm = ctm;
+        s.antialias = antialias;
+        s.font = cairo_scaled_font_create(face, &matrix, &ctm, TextOptions(antialias));
+        std::fill(std::begin(s.advance), std::end(s.advance), -1.0);
+        s.haveExtents = false;
+        s.haveMask.reset();
+        return s;
+    }
+
+    // The kept masks of a font, or null when it is no longer kept.
+    Scaled* Holding(const cairo_scaled_font_t* font) {
+        for (Scaled& s : scaled_)
+            if (s.font == font) return &s;
+        return nullptr;
+    }
+
+    double Advance(Scaled& s, unsigned char byte, unsigned long glyph) {
+        if (s.advance[byte] < 0) {
+            cairo_glyph_t g{glyph, 0, 0};
+            cairo_text_extents_t te;
+            cairo_scaled_font_glyph_extents(s.font, &g, 1, &te);
+            s.advance[byte] = te.x_advance;
+        }
+        return s.advance[byte];
+    }
+
+    const cairo_font_extents_t& Extents(Scaled& s) {
+        if (!s.haveExtents) {
+            cairo_scaled_font_extents(s.font, &s.extents);
+            s.haveExtents = true;
+        }
+        return s.extents;
+    }
+
+private:
+    static constexpr int kScaled = 16;
+
+    static bool Same(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+        return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+    }
+
+    // The same file, face and rendering as the shared face, opened for this thread.
+    static cairo_font_face_t* Open(const FaceInfo& info) {
+        if (info.file.empty() || FreeType() == nullptr) return info.face;
+        FT_Face ft = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(FreeTypeMutex());
+            if (FT_New_Face(FreeType(), info.file.c_str(), info.index, &ft) != 0) return info.face;
+        }
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        if (cairo_font_face_set_user_data(face, &kFreeTypeFaceKey, ft, DoneFace) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(face);
+            DoneFace(ft);
+            return info.face;
+        }
+        if (info.embolden) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+        return face;
+    }
+
+    std::vector<std::pair<const FaceInfo*, cairo_font_face_t*>> faces_;
+    Scaled scaled_[kScaled];
+    int next_ = 0;
+};
+
+
+// This thread's fonts; at the thread's very end, a set made for the one call.
+ThreadFonts& Fonts(std::unique_ptr<ThreadFonts>& ending) {
+    if (ThreadFonts* mine = PerThread<ThreadFonts>()) return *mine;
+    ending = std::make_unique<ThreadFonts>();
+    return *ending;
+}
+
+GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
+    GlyphMask mask;
+    cairo_glyph_t g{index, 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, &g, 1, &ink);
+    if (ink.width <= 0 || ink.height <= 0) return mask;  // a space
+    mask.left = static_cast<int>(std::floor(ink.x_bearing)) - 1;
+    mask.top = static_cast<int>(std::floor(ink.y_bearing)) - 1;
+    mask.width = static_cast<int>(std::ceil(ink.x_bearing + ink.width)) + 1 - mask.left;
+    mask.height = static_cast<int>(std::ceil(ink.y_bearing + ink.height)) + 1 - mask.top;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.width, mask.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_scaled_font(cr, font);
+    g.x = -mask.left;
+    g.y = -mask.top;
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y)
+        std::memcpy(&mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(mask.width)], data + static_cast<ptrdiff_t>(y) * stride,
+                    static_cast<size_t>(mask.width));
+    cairo_surface_destroy(surface);
+    return mask;
+}
+
+// A face request: the lower-cased face name, bold, italic.
+struct FaceKey {
+    char family[LF_FACESIZE] = {};
+    bool bold = false, italic = false;
+    bool operator<(const FaceKey& o) const {
+        const int c = std::memcmp(family, o.family, sizeof family);
+        if (c != 0) return c < 0;
+        return bold != o.bold ? o.bold : italic < o.italic;
+    }
+    bool operator==(const FaceKey& o) const {
+        return bold == o.bold && italic == o.italic && std::memcmp(family, o.family, sizeof family) == 0;
+    }
+};
+
+// The faces a thread used last, in front of the shared cache, so that drawing text on many
+// threads meets no common lock once each has seen its faces.
+struct RecentFaces {
+    static constexpr int kSize = 8;
+    FaceKey keys[kSize];
+    const FaceInfo* faces[kSize] = {};
+    int next = 0;
+};
+thread_local RecentFaces tRecent;
+
 }  // namespace
 
+const cairo_font_options_t* TextOptions(bool antialias) {
+    static const auto* const options = [] {
+        auto* both = new cairo_font_options_t*[2];
+        for (int smooth = 0; smooth < 2; ++smooth) {
+            cairo_font_options_t* o = cairo_font_options_create();
+            cairo_font_options_set_antialias(o, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+            cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_RGB);
+            cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+            both[smooth] = o;
+        }
+        return both;
+    }();
+    return options[antialias ? 1 : 0];
+}
+
 const FaceInfo& ResolveFace(const LOGFONTA& lf) {
-    static auto* cache = new std::map<std::tuple<std::string, bool, bool>, FaceInfo>;
-    std::string family(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool bold = lf.lfWeight >= 600, italic = lf.lfItalic != 0;
-    const auto key = std::make_tuple(family, bold, italic);
-    auto it = cache->find(key);
-    if (it == cache->end()) it = cache->emplace(key, Resolve(family, bold ? FW_BOLD : FW_NORMAL, italic)).first;
-    return it->second;
+    FaceKey key;
+    const size_t n = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+    for (size_t i = 0; i < n; ++i) key.family[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lf.lfFaceName[i])));
+    key.bold = lf.lfWeight >= 600;
+    key.italic = lf.lfItalic != 0;
+    RecentFaces& recent = tRecent;
+    for (int i = 0; i < RecentFaces::kSize; ++i)
+        if (recent.faces[i] != nullptr && recent.keys[i] == key) return *recent.faces[i];
+
+    static auto* mutex = new std::mutex;
+    static auto* cache = new std::map<FaceKey, FaceInfo>;
+    const FaceInfo* face = nullptr;
+    {
+        // fontconfig's matching is thread-safe; holding the lock while a face is resolved keeps
+        // two threads from resolving the same one.
+        std::lock_guard<std::mutex> guard(*mutex);
+        auto it = cache->find(key);
+        if (it == cache->end()) it = cache->emplace(key, Resolve(key.family, key.bold, key.italic)).first;
+        face = &it->second;
+    }
+    recent.keys[recent.next] = key;
+    recent.faces[recent.next] = face;
+    recent.next = (recent.next + 1) % RecentFaces::kSize;
+    return *face;
 }
 
 TextLayout::~TextLayout() {
     if (font != nullptr) cairo_scaled_font_destroy(font);
 }
+
+const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch) {
+    const auto byte = static_cast<unsigned char>(t.text[i]);
+    ThreadFonts* fonts = PerThread<ThreadFonts>();
+    ThreadFonts::Scaled* s = fonts != nullptr ? fonts->Holding(t.font) : nullptr;
+    if (s == nullptr) {  // no longer kept: drawn for this once
+        scratch = RenderGlyph(t.font, t.glyphs[i].index);
+        return scratch;
+    }
+    if (!s->masks) s->masks = std::make_unique<GlyphMask[]>(256);
+    if (!s->haveMask[byte]) {
+        s->masks[byte] = RenderGlyph(t.font, t.glyphs[i].index);
+        s->haveMask[byte] = true;
+    }
+    return s->masks[byte];
+}
+
+namespace {
+cairo_matrix_t Identity() {
+    cairo_matrix_t m;
+    cairo_matrix_init_identity(&m);
+    return m;
+}
+}  // namespace
 
 namespace {
 // The device scale of the DC; a metafile recorder measures in logical units.
@@ -105,16 +381,11 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info) {
     FontSize s{emY, emX, 0, 0, info.avgPerEm * emX};
     const double cell = emY * info.cellPerEm;
     // Split the cell as the face's ascender and descender do.
-    cairo_matrix_t m, identity;
+    cairo_matrix_t m;
     cairo_matrix_init_scale(&m, emX, emY);
-    cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_scaled_font_t* sf = cairo_scaled_font_create(info.face, &m, &identity, options);
-    cairo_font_options_destroy(options);
-    cairo_font_extents_t fe;
-    cairo_scaled_font_extents(sf, &fe);
-    cairo_scaled_font_destroy(sf);
+    std::unique_ptr<ThreadFonts> ending;
+    ThreadFonts& fonts = Fonts(ending);
+    const cairo_font_extents_t& fe = fonts.Extents(fonts.Get(info, m, Identity(), false));
     const double total = fe.ascent + fe.descent;
     s.ascent = total > 0 ? cell * fe.ascent / total : cell * 0.8;
     s.descent = cell - s.ascent;
@@ -137,43 +408,34 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     out.descent = size.descent;
 
     const bool onPixels = ctm == nullptr && d->type != DcKind::Meta;
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
+    const cairo_matrix_t identity = Identity();
     if (ctm == nullptr) ctm = &identity;
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_matrix_t upright, turned;
     cairo_matrix_init_scale(&upright, size.emX, size.emY);
     cairo_matrix_init(&turned, c * size.emX, -s * size.emX, s * size.emY, c * size.emY, 0, 0);
-    cairo_scaled_font_t* flat = cairo_scaled_font_create(info.face, &upright, ctm, options);
-    out.font = cairo_scaled_font_create(info.face, &turned, ctm, options);
-    cairo_font_options_destroy(options);
+    std::unique_ptr<ThreadFonts> ending;
+    ThreadFonts& fonts = Fonts(ending);
+    out.font = cairo_scaled_font_reference(fonts.Get(info, turned, *ctm, antialias).font);
+    ThreadFonts::Scaled& flat = fonts.Get(info, upright, *ctm, antialias);
 
+    out.text.assign(text, static_cast<size_t>(count));
     // Offsets along the baseline: the font's advances, or the caller's logical advances.
     std::vector<double> pos(static_cast<size_t>(count) + 1, 0.0);
     out.glyphs.resize(static_cast<size_t>(count));
-    FT_Face ft = cairo_ft_scaled_font_lock_face(flat);
     double sx, sy;
     Scales(d, sx, sy);
     const double along = std::sqrt(sx * c * sx * c + sy * s * sy * s);
     double logical = 0;
     for (int i = 0; i < count; ++i) {
-        const uint32_t u = Unicode1252(static_cast<unsigned char>(text[i]));
-        const unsigned long index = ft != nullptr ? FT_Get_Char_Index(ft, u) : 0;
+        const unsigned long index = info.glyphs[static_cast<unsigned char>(text[i])];
         out.glyphs[static_cast<size_t>(i)].index = index;
         if (dx != nullptr) {
             logical += dx[i];
             pos[static_cast<size_t>(i) + 1] = logical * along;
         } else {
-            cairo_glyph_t g{index, 0, 0};
-            cairo_text_extents_t te;
-            cairo_scaled_font_glyph_extents(flat, &g, 1, &te);
-            pos[static_cast<size_t>(i) + 1] = pos[static_cast<size_t>(i)] + te.x_advance;
+            pos[static_cast<size_t>(i) + 1] = pos[static_cast<size_t>(i)] + fonts.Advance(flat, static_cast<unsigned char>(text[i]), index);
         }
     }
-    if (ft != nullptr) cairo_ft_scaled_font_unlock_face(flat);
-    cairo_scaled_font_destroy(flat);
     out.width = pos[static_cast<size_t>(count)];
 
     // Reference point on the device, then the alignment along and across the text direction.

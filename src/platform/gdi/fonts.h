@@ -15,14 +15,27 @@ struct FaceInfo {
     cairo_font_face_t* face = nullptr;  // kept for the life of the process
     double cellPerEm = 1.15;            // (ascent + descent) / em
     double avgPerEm = 0.5;              // average character width / em
+    uint32_t glyphs[256] = {};          // glyph index of each Windows-1252 byte
+    // The font file, for the copy of the face each drawing thread opens; empty for a face that
+    // fontconfig could not match, which every thread shares.
+    std::string file;
+    int index = 0;
+    bool embolden = false;
 };
 
-// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached.
+// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached for the life of
+// the process and safe to share between threads. Its rendering (hinting, anti-aliasing, subpixel
+// order, synthetic emboldening) is fixed here, whatever the machine's fontconfig settings say.
 const FaceInfo& ResolveFace(const LOGFONTA& lf);
+
+// The font options every scaled font of the layer uses: all set, so that neither fontconfig nor
+// a host surface fills one in. Shared, never to be changed or destroyed.
+const cairo_font_options_t* TextOptions(bool antialias);
 
 // One line of text laid out in device space.
 struct TextLayout {
     std::vector<cairo_glyph_t> glyphs;  // device positions
+    std::string text;                   // the bytes the glyphs stand for
     cairo_scaled_font_t* font = nullptr;  // turned by the escapement; owned
     double originX = 0, originY = 0;    // start of the baseline
     double dirX = 1, dirY = 0;          // along the baseline
@@ -39,6 +52,17 @@ struct TextLayout {
 // antialias false: glyph masks without grey levels. ctm: the device's matrix (cairo DCs), or null.
 void LayoutText(const Dc* d, int x, int y, const char* text, int count, const int* dx, bool antialias,
                 const cairo_matrix_t* ctm, TextLayout& out);
+
+// A glyph's coverage (0 to 255), drawn by itself with its origin on a whole pixel: left and top
+// are the mask's offset from that origin.
+struct GlyphMask {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> coverage;  // width x height, rows top down
+};
+// The mask of the layout's glyph i, kept by the drawing thread for the layout's font, so that a
+// glyph is drawn by cairo once per thread and size (cairo draws glyphs onto images under a lock
+// for the whole process); drawn into scratch when the font is no longer kept.
+const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch);
 
 // Device em height and horizontal scale for the DC's current font.
 struct FontSize {

@@ -10,61 +10,80 @@
 namespace kvx::gdi {
 namespace {
 
-std::vector<MetaRecorder*>& Recorders() {
-    static auto* list = new std::vector<MetaRecorder*>;
-    return *list;
-}
-
-void PutDword(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+void PutDword(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Dword(const uint8_t* p) { return Word(p) | (uint32_t{Word(p + 2)} << 16); }
 
+// The buffers a thread's last recording gave back, so that recording after recording reuses them.
+constexpr size_t kFirstCapacity = 4096;
+constexpr size_t kKeptCapacity = 1 << 16;
+struct SpareBuffers {
+    std::vector<uint8_t> bytes;
+    std::vector<uint64_t> keys;
+};
+
 }  // namespace
 
-MetaRecorder::MetaRecorder() { Recorders().push_back(this); }
+MetaRecorder::MetaRecorder() : user_(std::this_thread::get_id()) {
+    if (SpareBuffers* spare = PerThread<SpareBuffers>()) {
+        bytes_ = std::move(spare->bytes);
+        keys_ = std::move(spare->keys);
+    }
+    if (bytes_.size() < kFirstCapacity) bytes_.resize(kFirstCapacity);
+    keys_.clear();
+    for (Pen& pen : edgePens_) pen.style = PS_INSIDEFRAME;
+}
 
 MetaRecorder::~MetaRecorder() {
-    auto& list = Recorders();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    UnlinkAll();
+    SpareBuffers* spare = PerThread<SpareBuffers>();
+    if (spare != nullptr && bytes_.size() <= kKeptCapacity && spare->bytes.size() < bytes_.size()) {
+        spare->bytes = std::move(bytes_);
+        spare->keys = std::move(keys_);
+    }
 }
 
-void MetaRecorder::Record(uint16_t function, const uint16_t* params, size_t count) {
-    const uint32_t size = static_cast<uint32_t>(3 + count);
-    words.push_back(static_cast<uint16_t>(size & 0xFFFF));
-    words.push_back(static_cast<uint16_t>(size >> 16));
-    words.push_back(function);
-    words.insert(words.end(), params, params + count);
-    maxRecord = std::max(maxRecord, size);
+void MetaRecorder::Grow(size_t more) { bytes_.resize(std::max(bytes_.size() * 2, size_ + more)); }
+
+// This thread records from now on; deletions made elsewhere meanwhile are written first.
+void MetaRecorder::Adopt() {
+    std::vector<int> slots;
+    {
+        std::lock_guard<SpinLock> guard(lock_);
+        user_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        slots.swap(pendingSlots_);
+        pending_.store(false, std::memory_order_relaxed);
+    }
+    for (int slot : slots) WriteDeletion(slot);
 }
 
-void MetaRecorder::Record(uint16_t function, std::initializer_list<int> params) {
-    uint16_t buf[16] = {};
-    size_t n = 0;
-    for (int p : params) buf[n++] = static_cast<uint16_t>(p);
-    Record(function, buf, n);
+void MetaRecorder::Deleted(const HolderLink& link) {
+    std::lock_guard<SpinLock> guard(lock_);
+    if (user_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        WriteDeletion(link.slot);  // the recording thread itself: in order, as GDI writes it
+        return;
+    }
+    pendingSlots_.push_back(link.slot);
+    pending_.store(true, std::memory_order_release);
 }
 
-int MetaRecorder::SlotOf(const Object* obj) const {
-    const auto it = std::find(table.begin(), table.end(), obj);
-    return it == table.end() ? -1 : static_cast<int>(it - table.begin());
-}
-
-void FontRecordParams(const LOGFONTA& lf, std::vector<uint16_t>& out) {
-    out.push_back(static_cast<uint16_t>(lf.lfHeight));
-    out.push_back(static_cast<uint16_t>(lf.lfWidth));
-    out.push_back(static_cast<uint16_t>(lf.lfEscapement));
-    out.push_back(static_cast<uint16_t>(lf.lfOrientation));
-    out.push_back(static_cast<uint16_t>(lf.lfWeight));
+void FontRecordParams(const LOGFONTA& lf, uint16_t (&out)[kFontRecordWords]) {
+    uint16_t* o = out;
+    *o++ = static_cast<uint16_t>(lf.lfHeight);
+    *o++ = static_cast<uint16_t>(lf.lfWidth);
+    *o++ = static_cast<uint16_t>(lf.lfEscapement);
+    *o++ = static_cast<uint16_t>(lf.lfOrientation);
+    *o++ = static_cast<uint16_t>(lf.lfWeight);
     const uint8_t bytes[8] = {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
                               lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily};
-    for (int i = 0; i < 8; i += 2) out.push_back(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    for (int i = 0; i < 8; i += 2) *o++ = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
     char face[LF_FACESIZE] = {};
     std::memcpy(face, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1));
     for (int i = 0; i < LF_FACESIZE; i += 2)
-        out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(face[i]) | (static_cast<uint8_t>(face[i + 1]) << 8)));
+        *o++ = static_cast<uint16_t>(static_cast<uint8_t>(face[i]) | (static_cast<uint8_t>(face[i + 1]) << 8));
 }
 
 LOGFONTA FontFromRecord(const uint16_t* p, size_t count) {
@@ -97,84 +116,172 @@ LOGFONTA FontFromRecord(const uint16_t* p, size_t count) {
     return lf;
 }
 
-int MetaRecorder::Ensure(Object* obj) {
-    const int existing = SlotOf(obj);
-    if (existing >= 0) return existing;
-    std::vector<uint16_t> p;
+int MetaRecorder::Create(Object* obj) {
+    uint16_t p[kFontRecordWords];
+    size_t count = 0;
     uint16_t function = 0;
     switch (obj->kind) {
         case Kind::Pen: {
             const auto* pen = static_cast<const Pen*>(obj);
-            p = {static_cast<uint16_t>(pen->style), static_cast<uint16_t>(pen->width), 0,
-                 static_cast<uint16_t>(pen->colour & 0xFFFF), static_cast<uint16_t>(pen->colour >> 16)};
+            for (uint16_t w : {static_cast<uint16_t>(pen->style), static_cast<uint16_t>(pen->width), uint16_t{0},
+                               static_cast<uint16_t>(pen->colour & 0xFFFF), static_cast<uint16_t>(pen->colour >> 16)})
+                p[count++] = w;
             function = meta::kCreatePenIndirect;
             break;
         }
         case Kind::Brush: {
             const auto* b = static_cast<const Brush*>(obj);
-            p = {static_cast<uint16_t>(b->style), static_cast<uint16_t>(b->colour & 0xFFFF),
-                 static_cast<uint16_t>(b->colour >> 16), 0};
+            for (uint16_t w : {static_cast<uint16_t>(b->style), static_cast<uint16_t>(b->colour & 0xFFFF),
+                               static_cast<uint16_t>(b->colour >> 16), uint16_t{0}})
+                p[count++] = w;
             function = meta::kCreateBrushIndirect;
             break;
         }
         case Kind::Font:
             FontRecordParams(static_cast<const Font*>(obj)->lf, p);
+            count = kFontRecordWords;
             function = meta::kCreateFontIndirect;
             break;
         default: return -1;
     }
-    Record(function, p.data(), p.size());
+    Record(function, p, count);
     // A new object takes the lowest free slot of the table.
-    auto freeSlot = std::find(table.begin(), table.end(), nullptr);
-    if (freeSlot == table.end()) {
-        table.push_back(obj);
-        return static_cast<int>(table.size() - 1);
+    size_t slot = 0;
+    while (slot < keys_.size() && keys_[slot] != 0) ++slot;
+    if (slot == keys_.size()) {
+        if (slot >= kChunkEntries && slot % kChunkEntries == 0) more_.push_back(std::make_unique<Entry[]>(kChunkEntries));
+        keys_.push_back(0);
     }
-    *freeSlot = obj;
-    return static_cast<int>(freeSlot - table.begin());
+    keys_[slot] = IdentityOf(obj);
+    Entry& e = At(slot);
+    e.obj = obj;
+    e.link = HolderLink{this, nullptr, false, static_cast<int>(slot)};
+    // Stock objects are never deleted and the edge pens are this recording's own: only table
+    // objects learn that this recording holds them.
+    e.tracked = obj->key != 0 && !obj->stock;
+    if (e.tracked) {
+        std::lock_guard<SpinLock> guard(ObjectLock(obj));
+        if (Find(obj->handle) == obj) {  // not deleted meanwhile on another thread
+            e.link.next = obj->holders;
+            e.link.linked = true;
+            obj->holders = &e.link;
+        }
+    }
+    return static_cast<int>(slot);
 }
 
-void MetaRecorder::Deleted(Object* obj) {
-    const int slot = SlotOf(obj);
-    if (slot < 0) return;
-    Record(meta::kDeleteObject, {slot});
-    table[static_cast<size_t>(slot)] = nullptr;
+void MetaRecorder::WriteDeletion(int slot) {
+    uint8_t* p = Append(meta::kDeleteObject, 1);
+    Put(p, static_cast<uint16_t>(slot));
+    keys_[static_cast<size_t>(slot)] = 0;
+    Entry& e = At(static_cast<size_t>(slot));
+    e.obj = nullptr;
+    e.tracked = false;
+}
+
+// Takes this recording out of the holder lists of the objects it still holds.
+void MetaRecorder::UnlinkAll() {
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        Entry& e = At(i);
+        if (keys_[i] == 0 || !e.tracked) continue;
+        std::lock_guard<SpinLock> guard(ObjectLock(keys_[i]));
+        if (!e.link.linked) continue;  // deleted meanwhile: its object may be gone
+        e.tracked = false;
+        HolderLink** at = &e.obj->holders;
+        while (*at != &e.link) at = &(*at)->next;
+        *at = e.link.next;
+        e.link.linked = false;
+    }
+}
+
+Pen* MetaRecorder::EdgePenAt(int i) {
+    return i < kInlineEdgePens ? &edgePens_[i] : moreEdgePens_[static_cast<size_t>(i - kInlineEdgePens)].get();
 }
 
 Pen* MetaRecorder::EdgePen(COLORREF colour) {
-    std::unique_ptr<Pen>& pen = edgePens[colour];
-    if (!pen) {
-        pen = std::make_unique<Pen>();
-        pen->style = PS_INSIDEFRAME;
-        pen->colour = colour;
+    if (lastEdgePen_ != nullptr && lastEdgePen_->colour == colour) return lastEdgePen_;
+    for (int i = 0; i < edgePenCount_; ++i) {
+        Pen* pen = EdgePenAt(i);
+        if (pen->colour == colour) return lastEdgePen_ = pen;
     }
-    return pen.get();
+    Pen* pen = nullptr;
+    if (edgePenCount_ < kInlineEdgePens) {
+        pen = &edgePens_[edgePenCount_];
+    } else {
+        moreEdgePens_.push_back(std::make_unique<Pen>());
+        pen = moreEdgePens_.back().get();
+        pen->style = PS_INSIDEFRAME;
+    }
+    ++edgePenCount_;
+    pen->colour = colour;
+    return lastEdgePen_ = pen;
+}
+
+void MetaRecorder::RecordFill(Object* brush, Object* edge, const int (&rect)[4], Object* pen, Object* brushBack) {
+    const int brushSlot = brush != nullptr ? SlotOf(brush) : 0, edgeSlot = SlotOf(edge), penSlot = SlotOf(pen);
+    const int backSlot = brushBack != nullptr ? SlotOf(brushBack) : 0;
+    if (brushSlot < 0 || edgeSlot < 0 || penSlot < 0 || backSlot < 0) {
+        if (brush != nullptr) Record(meta::kSelectObject, {Ensure(brush)});
+        Record(meta::kSelectObject, {Ensure(edge)});
+        Record(meta::kRectangle, {rect[0], rect[1], rect[2], rect[3]});
+        Record(meta::kSelectObject, {Ensure(pen)});
+        if (brushBack != nullptr) Record(meta::kSelectObject, {Ensure(brushBack)});
+        return;
+    }
+    // Every object is in the table already: the records in one go.
+    const int selects = 2 + (brush != nullptr ? 1 : 0) + (brushBack != nullptr ? 1 : 0);
+    uint8_t* p = Reserve((4 * selects + 7) * 2);
+    auto select = [&](int slot) {
+        p = Head(p, meta::kSelectObject, 4);
+        Put(p, static_cast<uint16_t>(slot));
+    };
+    if (brush != nullptr) select(brushSlot);
+    select(edgeSlot);
+    p = Head(p, meta::kRectangle, 7);
+    for (int v : rect) Put(p, static_cast<uint16_t>(v));
+    select(penSlot);
+    if (brushBack != nullptr) select(backSlot);
 }
 
 std::vector<uint8_t> MetaRecorder::Finish() {
-    for (const auto& entry : edgePens) Deleted(entry.second.get());
-    Record(meta::kEof, {});
-    std::vector<uint8_t> out(meta::kHeaderBytes + words.size() * 2);
-    const uint32_t totalWords = static_cast<uint32_t>(out.size() / 2);
-    out[0] = 1;  // memory metafile
-    out[2] = 9;  // header size in words
-    out[4] = 0x00;
-    out[5] = 0x03;  // version 0x0300
-    PutDword(out, 6, totalWords);
-    out[10] = static_cast<uint8_t>(table.size() & 0xFF);
-    out[11] = static_cast<uint8_t>(table.size() >> 8);
-    PutDword(out, 12, maxRecord);
-    // words 16..17: number of parameters, unused (0)
-    for (size_t i = 0; i < words.size(); ++i) {
-        out[meta::kHeaderBytes + 2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
-        out[meta::kHeaderBytes + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    UnlinkAll();  // deletions from here on no longer reach this recording
+    Sync();
+    // The edge pens go last, in the order of their colours (each colour has one).
+    for (int64_t after = -1;;) {
+        const Pen* next = nullptr;
+        for (int i = 0; i < edgePenCount_; ++i) {
+            const Pen* pen = EdgePenAt(i);
+            if (int64_t{pen->colour} > after && (next == nullptr || pen->colour < next->colour)) next = pen;
+        }
+        if (next == nullptr) break;
+        after = next->colour;
+        if (const int slot = SlotOf(next); slot >= 0) WriteDeletion(slot);
     }
-    closed = true;
-    return out;
+    Append(meta::kEof, 0);
+    const size_t tableSize = keys_.size();
+    uint8_t* h = bytes_.data();
+    std::memset(h, 0, meta::kHeaderBytes);
+    h[0] = 1;  // memory metafile
+    h[2] = 9;  // header size in words
+    h[4] = 0x00;
+    h[5] = 0x03;  // version 0x0300
+    PutDword(h + 6, static_cast<uint32_t>(size_ / 2));
+    h[10] = static_cast<uint8_t>(tableSize & 0xFF);
+    h[11] = static_cast<uint8_t>(tableSize >> 8);
+    PutDword(h + 12, maxRecord_);
+    // words 16..17: number of parameters, unused (0)
+    return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(size_));
 }
 
 void NotifyMetaRecordersDeleted(Object* obj) {
-    for (MetaRecorder* r : Recorders()) r->Deleted(obj);
+    for (HolderLink* link = obj->holders; link != nullptr;) {
+        HolderLink* next = link->next;
+        link->linked = false;
+        link->next = nullptr;
+        link->recorder->Deleted(*link);
+        link = next;
+    }
+    obj->holders = nullptr;
 }
 
 namespace {

@@ -1,6 +1,26 @@
+// The handle table. Every GDI call looks a handle up, from many threads at once, so lookups take
+// no lock and write nothing shared:
+// - A handle is a slot index and that slot's generation, tagged in bits no user-space pointer
+//   has. Slots live in chunks that are never freed or moved, so a stale or forged handle reads a
+//   slot safely and is refused by its generation; freeing a slot bumps the generation.
+// - The slot's one atomic state word holds generation, live and stock bits, the object's kind
+//   and its selection count. SelectObject counts a selection there (compare-and-swap) before it
+//   reads the object, and DeleteObject retires the word only from "live, 0 selections", so a
+//   selection and a deletion racing on two threads have one winner and neither touches a freed
+//   object; two deletions likewise. Stock objects are never counted, so no DC writes them.
+//   Other calls read the object behind a handle directly: a host must not delete a handle that
+//   another thread is still drawing with (Windows asks the same). The slot also holds the
+//   object's lock, for the rare writes that several threads may make (its list of recordings,
+//   a bitmap's owner).
+// - Free slots sit in a small cache per thread, refilled from and spilled to a shared list under
+//   a mutex in batches; the live count is striped counters summed when asked for. Creating and
+//   deleting objects on many threads thus rarely meet on one cache line.
+// - Fixed global blocks are their memory; a small map under a mutex turns that address into the
+//   block's slot (nothing else has an untagged handle, and hosts rarely make fixed blocks).
 #include "platform/gdi/objects.h"
 
-#include <algorithm>
+#include <sched.h>
+
 #include <cstring>
 #include <unordered_map>
 
@@ -9,21 +29,130 @@
 namespace kvx::gdi {
 namespace {
 
-struct Table {
-    std::unordered_map<const void*, Object*> byHandle;
-    int stockCount = 0;
+using namespace handles;
+
+constexpr uint32_t kNoSlot = ~0u;
+
+uint64_t KeyOf(uint32_t index, uint32_t generation) { return kTag | uint64_t{generation} << kIndexBits | index; }
+uint64_t LiveState(uint32_t generation, const Object* o) {
+    return uint64_t{generation} << 32 | kLive | (o->stock ? kStockBit : 0) | uint64_t{static_cast<uint8_t>(o->kind)} << kKindShift;
+}
+uint64_t RetiredState(uint32_t generation) { return uint64_t{generation + 1} << 32; }
+
+struct alignas(64) Counter {
+    std::atomic<int64_t> n{0};
+};
+constexpr int kCounters = 64;
+constexpr int kThreadSlots = 64;  // cached per thread; half goes back when full
+
+class Table {
+public:
+    // Moves up to n free indices into out; fresh ones are made when the shared list is empty.
+    int TakeBatch(uint32_t* out, int n) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        int got = 0;
+        while (got < n && !free_.empty()) {
+            out[got++] = free_.back();
+            free_.pop_back();
+        }
+        while (got < n && fresh_ <= kIndexMask) {
+            std::atomic<Slot*>& chunk = gChunks[fresh_ >> kChunkBits];
+            if (chunk.load(std::memory_order_relaxed) == nullptr) chunk.store(new Slot[kChunkSize], std::memory_order_release);
+            out[got++] = fresh_++;
+        }
+        return got;
+    }
+    void GiveBatch(const uint32_t* in, int n) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        free_.insert(free_.end(), in, in + n);
+    }
+
+    Counter counters[kCounters];
+    std::atomic<int> nextCounter{0};
+    std::mutex fixedMutex;
+    std::unordered_map<const void*, uint64_t> fixed;  // a fixed block's memory -> its key
+    std::atomic<int> fixedCount{0};
+
+private:
+    std::mutex mutex_;
+    std::vector<uint32_t> free_;
+    uint32_t fresh_ = 1;  // slot 0 is never used, so no key is the tag alone
 };
 
 Table& TheTable() {
-    static Table* table = new Table;  // outlives every static destructor that might still delete
+    static Table* table = new Table;  // outlives every static and thread-local destructor
     return *table;
+}
+
+// This thread's free slots and its live counter.
+struct ThreadSlots {
+    uint32_t items[kThreadSlots];
+    int count = 0;
+    Counter* counter = nullptr;
+    ~ThreadSlots() {
+        if (count > 0) TheTable().GiveBatch(items, count);
+    }
+};
+
+Counter& MyCounter() {
+    Table& t = TheTable();
+    ThreadSlots* mine = PerThread<ThreadSlots>();
+    if (mine == nullptr) return t.counters[0];  // the thread is ending
+    if (mine->counter == nullptr)
+        mine->counter = &t.counters[t.nextCounter.fetch_add(1, std::memory_order_relaxed) % kCounters];
+    return *mine->counter;
+}
+
+uint32_t TakeSlot() {
+    ThreadSlots* c = PerThread<ThreadSlots>();
+    if (c == nullptr) {
+        uint32_t index = kNoSlot;
+        TheTable().TakeBatch(&index, 1);
+        return index;
+    }
+    if (c->count == 0) c->count = TheTable().TakeBatch(c->items, kThreadSlots / 2);
+    return c->count > 0 ? c->items[--c->count] : kNoSlot;
+}
+
+void GiveSlot(uint32_t index) {
+    ThreadSlots* c = PerThread<ThreadSlots>();
+    if (c == nullptr) {
+        TheTable().GiveBatch(&index, 1);
+        return;
+    }
+    if (c->count == kThreadSlots) {
+        c->count -= kThreadSlots / 2;
+        TheTable().GiveBatch(c->items + c->count, kThreadSlots / 2);
+    }
+    c->items[c->count++] = index;
+}
+
+Slot& SlotOf(const Object* o) { return *SlotAt(IndexOf(o->key)); }
+
+// Forgets a fixed block's memory, unless another block has taken that address since.
+void EraseFixed(Table& t, const Object* obj) {
+    const auto it = t.fixed.find(obj->handle);
+    if (it != t.fixed.end() && it->second == obj->key) t.fixed.erase(it);
+    t.fixedCount.store(static_cast<int>(t.fixed.size()), std::memory_order_release);
+}
+
+// Gives back the slot of an object whose state word has been retired.
+void Unlink(Object* obj) {
+    Table& t = TheTable();
+    Slot& s = SlotOf(obj);
+    s.object.store(nullptr, std::memory_order_release);
+    if (obj->handle != reinterpret_cast<void*>(obj->key)) {
+        std::lock_guard<std::mutex> guard(t.fixedMutex);
+        EraseFixed(t, obj);
+    }
+    if (!obj->stock) MyCounter().n.fetch_sub(1, std::memory_order_relaxed);
+    GiveSlot(IndexOf(obj->key));
 }
 
 template <class T>
 T* MakeStock(T* obj) {
     obj->stock = true;
     Register(obj);
-    ++TheTable().stockCount;
     return obj;
 }
 
@@ -65,42 +194,135 @@ StockSet& Stocks() {
 
 }  // namespace
 
+void SpinLock::Pause(int& spins) {
+    if (++spins < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        return;
+    }
+    sched_yield();
+}
+
 Bitmap::Bitmap(int w, int h, int bitsPerPixel) : Object(Kind::Bitmap), width(w), height(h), bpp(bitsPerPixel) {
     stride = bpp == 1 ? ((w + 15) / 16) * 2 : w * 4;
     bits.assign(static_cast<size_t>(stride) * h, 0);
 }
 
 void* Register(Object* obj, void* handle) {
-    obj->handle = handle != nullptr ? handle : obj;
-    TheTable().byHandle[obj->handle] = obj;
+    const uint32_t index = TakeSlot();
+    if (index == kNoSlot) {
+        delete obj;
+        return nullptr;
+    }
+    Table& t = TheTable();
+    Slot& s = *SlotAt(index);
+    const uint32_t generation = StateGeneration(s.state.load(std::memory_order_relaxed));
+    obj->key = KeyOf(index, generation);
+    obj->handle = handle != nullptr ? handle : reinterpret_cast<void*>(obj->key);
+    if (handle != nullptr) {
+        std::lock_guard<std::mutex> guard(t.fixedMutex);
+        t.fixed[handle] = obj->key;
+        t.fixedCount.store(static_cast<int>(t.fixed.size()), std::memory_order_release);
+    }
+    if (!obj->stock) MyCounter().n.fetch_add(1, std::memory_order_relaxed);
+    s.object.store(obj, std::memory_order_release);
+    s.state.store(LiveState(generation, obj), std::memory_order_release);
     return obj->handle;
 }
 
-Object* Find(const void* handle) {
+namespace handles {
+
+// The slots' chunks, made as slots are first needed and never freed (zero before any code runs).
+constinit std::atomic<Slot*> gChunks[kChunks]{};
+
+Object* FindFixed(const void* handle) {
     if (handle == nullptr) return nullptr;
-    Stocks();
-    auto& map = TheTable().byHandle;
-    const auto it = map.find(handle);
-    return it == map.end() ? nullptr : it->second;
+    Table& t = TheTable();
+    if (t.fixedCount.load(std::memory_order_acquire) == 0) return nullptr;
+    uint64_t key = 0;
+    {
+        std::lock_guard<std::mutex> guard(t.fixedMutex);
+        const auto it = t.fixed.find(handle);
+        if (it == t.fixed.end()) return nullptr;
+        key = it->second;
+    }
+    return Lookup(key, ~0u);
 }
 
+}  // namespace handles
+
 void Destroy(Object* obj) {
-    TheTable().byHandle.erase(obj->handle);
+    // The generation moves on, so the handle is stale from here on.
+    SlotOf(obj).state.store(RetiredState(GenerationOf(obj->key)), std::memory_order_release);
+    Unlink(obj);
     delete obj;
 }
 
+bool DeleteUnselected(const void* handle, unsigned kinds) {
+    const auto key = reinterpret_cast<uintptr_t>(handle);
+    Slot* s = IsKey(key) ? SlotAt(IndexOf(key)) : nullptr;
+    if (s == nullptr) return false;
+    const uint32_t generation = GenerationOf(key);
+    Object* obj = nullptr;
+    {
+        std::lock_guard<SpinLock> guard(ObjectLock(key));
+        uint64_t st = s->state.load(std::memory_order_acquire);
+        if (StateGeneration(st) != generation || (st & kLive) == 0 || (st & kStockBit) != 0 || !OfKind(st, kinds) ||
+            (st & kRefMask) != 0)
+            return false;
+        if (!s->state.compare_exchange_strong(st, RetiredState(generation), std::memory_order_acq_rel))
+            return false;  // selected meanwhile
+        obj = s->object.load(std::memory_order_acquire);
+        NotifyMetaRecordersDeleted(obj);
+    }
+    Unlink(obj);
+    delete obj;
+    return true;
+}
+
 void Rekey(Object* obj, void* handle) {
-    auto& map = TheTable().byHandle;
-    map.erase(obj->handle);
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> guard(t.fixedMutex);
+    EraseFixed(t, obj);
     obj->handle = handle;
-    map[handle] = obj;
+    t.fixed[handle] = obj->key;
+    t.fixedCount.store(static_cast<int>(t.fixed.size()), std::memory_order_release);
 }
 
 int Live() {
-    Stocks();
-    const Table& t = TheTable();
-    return static_cast<int>(t.byHandle.size()) - t.stockCount;
+    int64_t n = 0;
+    for (const Counter& c : TheTable().counters) n += c.n.load(std::memory_order_relaxed);
+    return static_cast<int>(n);
 }
+
+Object* FindSelectable(const void* handle, unsigned kinds) {
+    const auto key = reinterpret_cast<uintptr_t>(handle);
+    Slot* s = IsKey(key) ? SlotAt(IndexOf(key)) : nullptr;
+    if (s == nullptr) return nullptr;
+    const uint32_t generation = GenerationOf(key);
+    uint64_t st = s->state.load(std::memory_order_relaxed);
+    for (;;) {
+        if (StateGeneration(st) != generation || (st & kLive) == 0 || !OfKind(st, kinds)) return nullptr;
+        if ((st & kStockBit) != 0) return s->object.load(std::memory_order_acquire);  // never freed
+        if ((st & kRefMask) == kRefMask) return nullptr;
+        if (s->state.compare_exchange_weak(st, st + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return s->object.load(std::memory_order_acquire);
+    }
+}
+
+void Hold(Object* o) {
+    if (!o->stock) SlotOf(o).state.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Release(Object* o) {
+    if (!o->stock) SlotOf(o).state.fetch_sub(1, std::memory_order_release);
+}
+
+bool IsSelected(const Object* o) {
+    return !o->stock && (SlotOf(o).state.load(std::memory_order_acquire) & kRefMask) != 0;
+}
+
 
 Object* Stock(int index) {
     if (index < 0 || index >= 16) return nullptr;
@@ -157,19 +379,10 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
-    Object* o = Find(obj);
-    if (o == nullptr || o->stock || o->refs > 0) return FALSE;
-    switch (o->kind) {
-        case Kind::Pen:
-        case Kind::Brush:
-        case Kind::Font:
-        case Kind::Bitmap:
-        case Kind::Palette: break;
-        default: return FALSE;  // DCs, metafiles and memory blocks have their own release calls
-    }
-    NotifyMetaRecordersDeleted(o);
-    Destroy(o);
-    return TRUE;
+    // DCs, metafiles and memory blocks have their own release calls.
+    constexpr unsigned kGdiObjects =
+        KindBit(Kind::Pen) | KindBit(Kind::Brush) | KindBit(Kind::Font) | KindBit(Kind::Bitmap) | KindBit(Kind::Palette);
+    return DeleteUnselected(obj, kGdiObjects) ? TRUE : FALSE;
 }
 
 DWORD GetObjectType(HGDIOBJ obj) {

@@ -2,8 +2,10 @@
 // Internal to the platform layer; no cairo here so that any platform file can include it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/win.h"
@@ -15,6 +17,8 @@ using win::LOGPEN;
 
 enum class Kind : uint8_t { Pen, Brush, Font, Bitmap, Palette, Dc, MetaFile, EnhMetaFile, Global };
 
+struct HolderLink;  // metafile.h: a recording's entry for an object it has created
+
 struct Object {
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
@@ -23,8 +27,9 @@ struct Object {
 
     Kind kind;
     bool stock = false;
-    int refs = 0;            // selections into device-context states, current and saved
-    void* handle = nullptr;  // the handle the table knows it by
+    void* handle = nullptr;  // what callers hold: the table's handle, or a fixed block's memory
+    uint64_t key = 0;        // the table's handle (slot and generation); 0 for objects outside it
+    HolderLink* holders = nullptr;  // recordings that have created this object; under ObjectLock
 };
 
 struct Pen : Object {
@@ -58,7 +63,8 @@ struct Bitmap : Object {
     int stride;
     std::vector<uint8_t> bits;
     SIZE dimension{0, 0};
-    const void* owner = nullptr;  // the device context it is selected into
+    const void* owner = nullptr;  // the device context it is selected into; under ObjectLock
+    int ownerHolds = 0;           // that DC's states holding it; under ObjectLock
 };
 
 struct Palette : Object {
@@ -78,25 +84,137 @@ struct EnhMetaFile : Object {
 struct GlobalBlock : Object {
     GlobalBlock() : Object(Kind::Global) {}
     ~GlobalBlock() override { std::free(data); }
+    std::mutex mutex;  // hosts may lock one block from several threads
     uint8_t* data = nullptr;
     size_t size = 0;
     UINT flags = 0;
     int locks = 0;
 };
 
-// Takes ownership; the handle is the object's address unless one is given.
+// This thread's T, made on first use and deleted when the thread ends; null from then on, so that
+// code running later at exit (a host's static destructors releasing handles) takes the shared path.
+template <class T>
+T* PerThread() {
+    static thread_local T* object = nullptr;  // trivially destructible: usable to the very end
+    static thread_local bool ended = false;
+    struct Owner {
+        ~Owner() {
+            delete object;
+            object = nullptr;
+            ended = true;
+        }
+    };
+    if (object == nullptr && !ended) {
+        static thread_local Owner owner;
+        (void)owner;
+        object = new T;
+    }
+    return object;
+}
+
+// A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag_.exchange(true, std::memory_order_acquire); ++spins)
+            while (flag_.load(std::memory_order_relaxed)) Pause(spins);
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
+
+private:
+    static void Pause(int& spins);
+    std::atomic<bool> flag_{false};
+};
+
+constexpr unsigned KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
+
+// The slots of the handle table (objects.cpp explains them), here so that a lookup is inlined
+// into every call.
+namespace handles {
+constexpr int kIndexBits = 26;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr int kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kChunks = 1u << (kIndexBits - kChunkBits);
+constexpr uint64_t kTag = uint64_t{1} << 62;  // bits 58..63 of a handle: 0b010000
+constexpr uint64_t kLive = uint64_t{1} << 31;
+constexpr uint64_t kStockBit = uint64_t{1} << 30;
+constexpr int kKindShift = 26;
+constexpr uint64_t kRefMask = (uint64_t{1} << kKindShift) - 1;
+
+// A cache line each: selections write the state word, and slots of different threads must not
+// share a line however the free lists have mixed them.
+struct alignas(64) Slot {
+    std::atomic<uint64_t> state{0};  // generation << 32 | live | stock | kind << 26 | selections
+    std::atomic<Object*> object{nullptr};
+    SpinLock lock;  // the object's lock (ObjectLock), outliving the object
+};
+extern std::atomic<Slot*> gChunks[kChunks];
+
+inline bool IsKey(uint64_t v) { return (v >> 58) == (kTag >> 58); }
+inline uint32_t IndexOf(uint64_t key) { return static_cast<uint32_t>(key & kIndexMask); }
+inline uint32_t GenerationOf(uint64_t key) { return static_cast<uint32_t>(key >> kIndexBits); }
+inline uint32_t StateGeneration(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
+inline bool OfKind(uint64_t state, unsigned kinds) { return (kinds >> ((state >> kKindShift) & 0xF) & 1u) != 0; }
+
+inline Slot* SlotAt(uint32_t index) {
+    Slot* chunk = gChunks[index >> kChunkBits].load(std::memory_order_acquire);
+    return chunk != nullptr ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
+// The live object of a table handle of one of the kinds, or null.
+inline Object* Lookup(uint64_t key, unsigned kinds) {
+    const Slot* s = SlotAt(IndexOf(key));
+    if (s == nullptr) return nullptr;
+    const uint32_t generation = GenerationOf(key);
+    auto current = [&] {
+        const uint64_t st = s->state.load(std::memory_order_acquire);
+        return StateGeneration(st) == generation && (st & kLive) != 0 && OfKind(st, kinds);
+    };
+    if (!current()) return nullptr;
+    Object* o = s->object.load(std::memory_order_acquire);
+    return current() ? o : nullptr;  // the slot was not freed and taken again meanwhile
+}
+
+Object* FindFixed(const void* handle);  // a fixed memory block's handle, or null
+}  // namespace handles
+
+// Takes ownership and gives the object a handle; a fixed memory block keeps its memory as its
+// handle. Null (and the object deleted) when the table is full.
 void* Register(Object* obj, void* handle = nullptr);
-Object* Find(const void* handle);
+// The live object of a handle; null for a stale, foreign or null handle.
+inline Object* Find(const void* handle) {
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    return handles::IsKey(v) ? handles::Lookup(v, ~0u) : handles::FindFixed(handle);
+}
 template <class T>
 T* Find(const void* handle, Kind kind) {
-    Object* o = Find(handle);
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    if (handles::IsKey(v)) return static_cast<T*>(handles::Lookup(v, KindBit(kind)));
+    Object* o = handles::FindFixed(handle);
     return (o != nullptr && o->kind == kind) ? static_cast<T*>(o) : nullptr;
 }
 // Removes the object from the table and deletes it.
 void Destroy(Object* obj);
-// Gives a registered object another handle (fixed global blocks move with their memory).
+// DeleteObject: deletes the object of a handle of one of the kinds unless a device context holds
+// it, writing its deletion into every recording that has created it. False for a stale, foreign,
+// stock or selected handle and for other kinds.
+bool DeleteUnselected(const void* handle, unsigned kinds);
+// Gives a registered fixed memory block its new memory as its handle.
 void Rekey(Object* obj, void* handle);
 int Live();
+
+// Selections into device-context states, current and saved. Stock objects are never counted.
+// FindSelectable: the live object of a handle of one of the kinds, its new selection counted
+// before the object is read, so that a deletion on another thread fails or wins outright.
+Object* FindSelectable(const void* handle, unsigned kinds);
+void Hold(Object* o);  // one more for an object already held (a saved state)
+void Release(Object* o);
+bool IsSelected(const Object* o);
+// Guards an object's holder list and a bitmap's owner. It lives in the object's table slot, so
+// that it can be taken by a handle whose object may be gone.
+inline SpinLock& ObjectLock(uint64_t key) { return handles::SlotAt(handles::IndexOf(key))->lock; }
+inline SpinLock& ObjectLock(const Object* o) { return ObjectLock(o->key); }
 
 // Stock objects by GetStockObject index, and the 1 x 1 monochrome bitmap of a new memory DC.
 Object* Stock(int index);
@@ -115,7 +233,7 @@ inline int MonoBit(COLORREF c) {
     return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 1 : 0;
 }
 
-// Called by DeleteObject so that recording metafile DCs can write the deletion.
+// Called by DeleteUnselected, under the object's lock, so that recordings write the deletion.
 void NotifyMetaRecordersDeleted(Object* obj);
 
 }  // namespace kvx::gdi

@@ -28,39 +28,37 @@ void CellPath(cairo_t* cr, const TextLayout& t) {
     cairo_close_path(cr);
 }
 
-// Blends an 8-bit coverage mask into a bitmap at (ox, oy); monochrome bitmaps take full coverage only.
-void Composite(Bitmap& bmp, cairo_surface_t* mask, int ox, int oy, COLORREF colour) {
-    cairo_surface_flush(mask);
-    const unsigned char* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
-    const int bit = MonoBit(colour);
+// Blends 8-bit coverage (w x h, rows of `stride` bytes) into a bitmap at (ox, oy), inside it;
+// monochrome bitmaps take full coverage only.
+void Composite(Bitmap& bmp, const uint8_t* data, int stride, int w, int h, int ox, int oy, COLORREF colour) {
+    const bool white = MonoBit(colour) != 0;
     const uint32_t px = PixelOf(colour);
     for (int y = 0; y < h; ++y) {
-        const int by = oy + y;
-        if (by < 0 || by >= bmp.height) continue;
-        for (int x = 0; x < w; ++x) {
-            const int a = data[y * stride + x];
-            const int bx = ox + x;
-            if (a == 0 || bx < 0 || bx >= bmp.width) continue;
-            if (bmp.bpp == 1) {
-                if (a < 128) continue;
-                uint8_t& byte = bmp.Row(by)[bx >> 3];
+        const uint8_t* coverage = data + static_cast<ptrdiff_t>(y) * stride;
+        if (bmp.bpp == 1) {
+            uint8_t* row = bmp.Row(oy + y);
+            for (int x = 0; x < w; ++x) {
+                if (coverage[x] < 128) continue;
+                const int bx = ox + x;
                 const auto m = static_cast<uint8_t>(0x80 >> (bx & 7));
-                byte = bit ? (byte | m) : (byte & ~m);
-                continue;
+                row[bx >> 3] = white ? (row[bx >> 3] | m) : (row[bx >> 3] & ~m);
             }
-            uint32_t& dst = reinterpret_cast<uint32_t*>(bmp.Row(by))[bx];
+            continue;
+        }
+        auto* row = reinterpret_cast<uint32_t*>(bmp.Row(oy + y)) + ox;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = coverage[x];
+            if (a == 0) continue;
             if (a == 255) {
-                dst = px;
+                row[x] = px;
                 continue;
             }
             uint32_t out = 0;
             for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t s = (px >> shift) & 0xFF, dv = (dst >> shift) & 0xFF;
+                const uint32_t s = (px >> shift) & 0xFF, dv = (row[x] >> shift) & 0xFF;
                 out |= ((s * a + dv * (255 - a) + 127) / 255) << shift;
             }
-            dst = out;
+            row[x] = out;
         }
     }
 }
@@ -76,36 +74,41 @@ PixelBox Intersect(PixelBox a, const PixelBox& b) {
 
 // Renders background cell and glyphs of a laid-out line into a bitmap, within clip.
 void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool opaqueCell, COLORREF bk, COLORREF fg) {
-    double xs[4], ys[4];
-    CellCorners(t, xs, ys);
-    const double margin = t.ascent + t.descent + 2;  // glyphs may overhang their cell
-    PixelBox box{static_cast<int>(std::floor(*std::min_element(xs, xs + 4) - margin)),
-                 static_cast<int>(std::floor(*std::min_element(ys, ys + 4) - margin)),
-                 static_cast<int>(std::ceil(*std::max_element(xs, xs + 4) + margin)),
-                 static_cast<int>(std::ceil(*std::max_element(ys, ys + 4) + margin))};
-    box = Intersect(Intersect(box, clip), PixelBox{0, 0, bmp.width, bmp.height});
-    if (box.Empty()) return;
-    const bool smooth = bmp.bpp == 32;
-    auto render = [&](bool cell) {
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
-        cairo_t* cr = cairo_create(mask);
-        cairo_translate(cr, -box.left, -box.top);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
-        if (cell) {
+    const PixelBox limit = Intersect(clip, PixelBox{0, 0, bmp.width, bmp.height});
+    if (limit.Empty()) return;
+    if (opaqueCell) {
+        double xs[4], ys[4];
+        CellCorners(t, xs, ys);
+        const PixelBox box = Intersect(
+            PixelBox{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1,
+                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1},
+            limit);
+        if (!box.Empty()) {
+            cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
+            cairo_t* cr = cairo_create(mask);
+            cairo_translate(cr, -box.left, -box.top);
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
             CellPath(cr, t);
             cairo_fill(cr);
-        } else {
-            cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-            cairo_set_scaled_font(cr, t.font);
-            cairo_show_glyphs(cr, t.glyphs.data(), static_cast<int>(t.glyphs.size()));
+            cairo_destroy(cr);
+            cairo_surface_flush(mask);
+            Composite(bmp, cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask), box.right - box.left,
+                      box.bottom - box.top, box.left, box.top, bk);
+            cairo_surface_destroy(mask);
         }
-        cairo_destroy(cr);
-        Composite(bmp, mask, box.left, box.top, cell ? bk : fg);
-        cairo_surface_destroy(mask);
-    };
-    if (opaqueCell) render(true);
-    if (!t.glyphs.empty()) render(false);
+    }
+    // Each glyph by itself, from the thread's masks, its origin on a whole pixel as cairo puts it.
+    GlyphMask scratch;
+    for (size_t i = 0; i < t.glyphs.size(); ++i) {
+        const GlyphMask& m = GlyphImage(t, i, scratch);
+        if (m.width == 0) continue;
+        const int left = static_cast<int>(std::floor(t.glyphs[i].x + 0.5)) + m.left;
+        const int top = static_cast<int>(std::floor(t.glyphs[i].y + 0.5)) + m.top;
+        const PixelBox box = Intersect(PixelBox{left, top, left + m.width, top + m.height}, limit);
+        if (box.Empty()) continue;
+        Composite(bmp, m.coverage.data() + static_cast<size_t>(box.top - top) * static_cast<size_t>(m.width) + (box.left - left),
+                  m.width, box.right - box.left, box.bottom - box.top, box.left, box.top, fg);
+    }
 }
 
 void Colour(cairo_t* cr, COLORREF c) {
@@ -113,20 +116,21 @@ void Colour(cairo_t* cr, COLORREF c) {
 }
 
 void RecordText(Dc* d, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
-    std::vector<uint16_t> p = {static_cast<uint16_t>(y), static_cast<uint16_t>(x), static_cast<uint16_t>(count),
-                               static_cast<uint16_t>(options)};
-    if ((options & (ETO_OPAQUE | ETO_CLIPPED)) != 0) {
+    const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    const size_t words = 4 + (hasRect ? 4 : 0) + (count + 1) / 2 + (dx != nullptr ? count : 0);
+    uint8_t* p = d->rec->Begin(meta::kExtTextOut, words);
+    for (int v : {y, x, static_cast<int>(count), static_cast<int>(options)}) MetaRecorder::Put(p, static_cast<uint16_t>(v));
+    if (hasRect) {
         const RECT r = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
-        for (LONG v : {r.left, r.top, r.right, r.bottom}) p.push_back(static_cast<uint16_t>(v));
+        for (LONG v : {r.left, r.top, r.right, r.bottom}) MetaRecorder::Put(p, static_cast<uint16_t>(v));
     }
     for (UINT i = 0; i < count; i += 2) {
         const auto lo = static_cast<uint8_t>(text[i]);
         const auto hi = i + 1 < count ? static_cast<uint8_t>(text[i + 1]) : uint8_t{0};
-        p.push_back(static_cast<uint16_t>(lo | (hi << 8)));
+        MetaRecorder::Put(p, static_cast<uint16_t>(lo | (hi << 8)));
     }
     if (dx != nullptr)
-        for (UINT i = 0; i < count; ++i) p.push_back(static_cast<uint16_t>(dx[i]));
-    d->rec->Record(meta::kExtTextOut, p.data(), p.size());
+        for (UINT i = 0; i < count; ++i) MetaRecorder::Put(p, static_cast<uint16_t>(dx[i]));
 }
 
 }  // namespace
@@ -178,8 +182,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
         return TRUE;
     }
 
-    Bitmap* bmp = RasterTarget(d);
-    if (bmp == nullptr) return FALSE;
+    const RasterTarget bmp(d);
+    if (!bmp) return FALSE;
     if ((options & ETO_OPAQUE) != 0) FillDevice(*bmp, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, d->st.bk);
     if (count == 0) return TRUE;
     TextLayout t;

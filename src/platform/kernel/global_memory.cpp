@@ -1,5 +1,6 @@
 // Global memory blocks: movable (a handle that is not the memory) and fixed (the handle is the memory).
 #include <cstring>
+#include <mutex>
 
 #include "platform/gdi/objects.h"
 
@@ -30,25 +31,31 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
 void* GlobalLock(HGLOBAL mem) {
     GlobalBlock* b = Block(mem);
     if (b == nullptr) return nullptr;
+    std::lock_guard<std::mutex> guard(b->mutex);
     if (b->flags & GMEM_MOVEABLE) ++b->locks;
     return b->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
     GlobalBlock* b = Block(mem);
-    if (b == nullptr || b->locks == 0) return FALSE;
+    if (b == nullptr) return FALSE;
+    std::lock_guard<std::mutex> guard(b->mutex);
+    if (b->locks == 0) return FALSE;
     return --b->locks > 0 ? TRUE : FALSE;  // still locked
 }
 
 size_t GlobalSize(HGLOBAL mem) {
-    const GlobalBlock* b = Block(mem);
-    return b != nullptr ? b->size : 0;
+    GlobalBlock* b = Block(mem);
+    if (b == nullptr) return 0;
+    std::lock_guard<std::mutex> guard(b->mutex);
+    return b->size;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
     GlobalBlock* b = Block(mem);
     if (b == nullptr || bytes > (size_t{1} << 31)) return nullptr;
     if (flags & 0x0080) return mem;  // GMEM_MODIFY changes attributes only
+    std::lock_guard<std::mutex> guard(b->mutex);
     auto* data = static_cast<uint8_t*>(std::realloc(b->data, bytes + 1));
     if (data == nullptr) return nullptr;
     if ((flags & GMEM_ZEROINIT) && bytes > b->size) std::memset(data + b->size, 0, bytes - b->size);

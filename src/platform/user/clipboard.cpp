@@ -1,5 +1,8 @@
 // One process-wide clipboard; it owns what is put on it and frees it when emptied or replaced.
+// One thread has it open at a time, as one window does on Windows: the others' calls fail meanwhile.
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/gdi/objects.h"
 
@@ -7,8 +10,13 @@ namespace kvx::win {
 namespace {
 
 struct Clipboard {
+    std::mutex mutex;
     bool open = false;
+    std::thread::id opener;
     std::map<UINT, HANDLE> formats;
+
+    // Whether the calling thread has the clipboard open.
+    bool OpenedHere() const { return open && opener == std::this_thread::get_id(); }
 };
 
 Clipboard& Board() {
@@ -38,7 +46,7 @@ bool Acceptable(UINT format, HANDLE data) {
     const kvx::gdi::Object* o = kvx::gdi::Find(data);
     if (o == nullptr) return false;
     switch (format) {
-        case CF_BITMAP: return o->kind == kvx::gdi::Kind::Bitmap && !o->stock && o->refs == 0;
+        case CF_BITMAP: return o->kind == kvx::gdi::Kind::Bitmap && !o->stock && !kvx::gdi::IsSelected(o);
         case CF_ENHMETAFILE: return o->kind == kvx::gdi::Kind::EnhMetaFile;
         default: return o->kind == kvx::gdi::Kind::Global;
     }
@@ -56,14 +64,17 @@ HWND GetActiveWindow() { return ActiveWindow(); }
 BOOL OpenClipboard(HWND owner) {
     (void)owner;
     Clipboard& c = Board();
+    std::lock_guard<std::mutex> guard(c.mutex);
     if (c.open) return FALSE;
     c.open = true;
+    c.opener = std::this_thread::get_id();
     return TRUE;
 }
 
 BOOL EmptyClipboard() {
     Clipboard& c = Board();
-    if (!c.open) return FALSE;
+    std::lock_guard<std::mutex> guard(c.mutex);
+    if (!c.OpenedHere()) return FALSE;
     for (const auto& [format, data] : c.formats) Free(format, data);
     c.formats.clear();
     return TRUE;
@@ -71,7 +82,8 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
     Clipboard& c = Board();
-    if (!c.open || data == nullptr || !Acceptable(format, data)) return nullptr;
+    std::lock_guard<std::mutex> guard(c.mutex);
+    if (!c.OpenedHere() || data == nullptr || !Acceptable(format, data)) return nullptr;
     const auto it = c.formats.find(format);
     if (it != c.formats.end()) {
         if (it->second != data) Free(format, it->second);
@@ -84,14 +96,16 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
     Clipboard& c = Board();
-    if (!c.open) return nullptr;
+    std::lock_guard<std::mutex> guard(c.mutex);
+    if (!c.OpenedHere()) return nullptr;
     const auto it = c.formats.find(format);
     return it == c.formats.end() ? nullptr : it->second;
 }
 
 BOOL CloseClipboard() {
     Clipboard& c = Board();
-    if (!c.open) return FALSE;
+    std::lock_guard<std::mutex> guard(c.mutex);
+    if (!c.OpenedHere()) return FALSE;
     c.open = false;
     return TRUE;
 }
