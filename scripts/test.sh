@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite twice: a normal build and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when any test fails, and
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then the suites that draw on many threads
+# at once (platform, exports) in a build with ThreadSanitizer. Exits non-zero when any test fails, and
 # when a build runs no test at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,12 @@ if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=print_suppressions=0 \
     run_suite build-asan -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi
+if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
+  echo "== threaded tests with ThreadSanitizer =="
+  cmake -S . -B build-tsan -G Ninja -DKVX_TESTS=ON -DKVX_SANITIZE_THREAD=ON -DKVX_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-tsan -j "$jobs" --target test_platform test_exports
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 KVX_STRESS_SECONDS=2 \
+    ctest --test-dir build-tsan -j "$jobs" -L 'platform|exports' --output-on-failure --timeout 600 --no-tests=error
 fi
