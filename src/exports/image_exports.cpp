@@ -100,7 +100,10 @@ KVX_API int32_t BarCodec(RECT* rect, LOGFONTA* font, BarParams* params) {
     kvx::DrawContext ctx;
     HMETAFILE metafile = kvx::MemoryMetafileDrawing(ctx, kvx::win::GetModuleHandleA("KORVEXA"), &r, font, params,
                                                     static_cast<char*>(nullptr));
-    if (metafile != nullptr) kvx::PutPicturesOnClipboard(metafile, params->width, params->height);
+    // The pictures go to the clipboard even after an engine error; not getting them there is one.
+    if (metafile != nullptr && !kvx::PutPicturesOnClipboard(metafile, params->width, params->height) &&
+        params->errcode <= 0)
+        params->errcode = KVX_ERR_IMAGE;
     return params->errcode;
 }
 

@@ -40,7 +40,7 @@ Handle* Null(Handle* out) {
 void PutOnClipboard(UINT format, HANDLE data) {
     using namespace kvx::win;
     bool taken = false;
-    if (OpenClipboard(GetActiveWindow())) {
+    if (kvx::OpenClipboardWaiting()) {
         EmptyClipboard();
         taken = SetClipboardData(format, data) != nullptr;
         CloseClipboard();

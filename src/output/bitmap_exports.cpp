@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "output/metafile_exports.h"
 #include "platform/win.h"
@@ -175,11 +177,20 @@ HGLOBAL BitmapToDib(const DrawContext& ctx, HBITMAP bitmap) {
     return block;
 }
 
-void PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height) {
+bool OpenClipboardWaiting() {
+    // Another thread's BarCodec holds it only for as long as it takes to put two handles there.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (OpenClipboard(GetActiveWindow())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height) {
     HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
     if (picture == nullptr) {
         DeleteMetaFile(metafile);
-        return;
+        return false;
     }
     auto* pict = static_cast<METAFILEPICT*>(GlobalLock(picture));
     pict->mm = MM_ANISOTROPIC;
@@ -188,16 +199,17 @@ void PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height) {
     pict->hMF = metafile;
     HENHMETAFILE enhanced = EnhancedFromPicture(*pict, nullptr);
     GlobalUnlock(picture);
-    if (OpenClipboard(GetActiveWindow())) {
+    if (OpenClipboardWaiting()) {
         EmptyClipboard();
         SetClipboardData(CF_METAFILEPICT, picture);  // the clipboard owns the block and its metafile
         if (enhanced != nullptr) SetClipboardData(CF_ENHMETAFILE, enhanced);
         CloseClipboard();
-    } else {
-        GlobalFree(picture);
-        DeleteMetaFile(metafile);
-        if (enhanced != nullptr) DeleteEnhMetaFile(enhanced);
+        return true;
     }
+    GlobalFree(picture);
+    DeleteMetaFile(metafile);
+    if (enhanced != nullptr) DeleteEnhMetaFile(enhanced);
+    return false;
 }
 
 }  // namespace kvx

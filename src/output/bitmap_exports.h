@@ -24,8 +24,12 @@ HBITMAP* MonochromeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LO
 HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font, const SIZE* size,
                      BarParams* params, HBITMAP* slot, char* textOut);
 
+// Opens the clipboard for the calling thread's active window; while another thread of the
+// process has it open, tries again for up to a second. False when it stayed closed to us.
+bool OpenClipboardWaiting();
+
 // Puts a recording on the clipboard as a metafile picture and an enhanced metafile; the
-// clipboard takes the metafile.
-void PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height);
+// clipboard takes the metafile. False (and everything released) when they could not be put.
+bool PutPicturesOnClipboard(HMETAFILE metafile, int32_t width, int32_t height);
 
 }  // namespace kvx

@@ -17,6 +17,7 @@
 
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "platform/win.h"
 #include "support/symbol_image.h"
 
 namespace {
@@ -190,6 +191,29 @@ TEST_F(ConcurrentDrawing, ResolutionPairIsReadWhole) {
     setter.join();
     SetDpi(x0, y0);
     EXPECT_EQ(tornCount.load(), 0);
+}
+
+// A BarCodec made while another thread has the clipboard open waits for it to be closed, then
+// puts its pictures there; it is not a silent success that put nothing.
+TEST_F(ConcurrentDrawing, ClipboardExportWaitsForAnotherThreadsOpenClipboard) {
+    ASSERT_TRUE(KvxOpenClipboard(nullptr));
+    std::atomic<int32_t> result{-1};
+    BarParams p = kvxtest::Block(8, "WAIT");
+    LOGFONTA font = kvxtest::TestFont(10);
+    std::thread drawer([&] {
+        RECT rect{0, 0, 4000, 1500};
+        result = BarCodec(&rect, &font, &p);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(result.load(), -1) << "BarCodec did not wait for the clipboard";
+    KvxCloseClipboard();
+    drawer.join();
+    EXPECT_EQ(result.load(), 0);
+    ASSERT_TRUE(KvxOpenClipboard(nullptr));
+    EXPECT_NE(KvxGetClipboardData(KVX_CF_ENHMETAFILE), nullptr);
+    EXPECT_NE(KvxGetClipboardData(KVX_CF_METAFILEPICT), nullptr);
+    kvx::win::EmptyClipboard();  // the clipboard's handles are released with it
+    KvxCloseClipboard();
 }
 
 }  // namespace
