@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/gdi_handles.h"
+#include "output/dib.h"
 #include "output/metafile_exports.h"
 #include "platform/win.h"
 
@@ -15,12 +17,18 @@ using namespace kvx::win;
 int32_t RoundUpTo16(int32_t v) { return (v % 16 == 0) ? v : v + 16 - v % 16; }
 
 // Plays a recording into a fresh bitmap of w x h pixels compatible with `like`; the viewport
-// is one pixel larger than the bitmap, as the recording's window expects.
-HBITMAP PlayIntoBitmap(HDC like, HDC memory, HMETAFILE metafile, int32_t w, int32_t h, SIZE dimension) {
+// is one pixel larger than the bitmap, as the recording's window expects. A new bitmap has no
+// drawing beneath it: it starts as the background, so that a drawing without one (transp)
+// puts its bars on the background colour, not on the bitmap's zero bits (black).
+HBITMAP PlayIntoBitmap(HDC like, HDC memory, HMETAFILE metafile, int32_t w, int32_t h, SIZE dimension,
+                       COLORREF background) {
     HBITMAP bitmap = CreateCompatibleBitmap(like, w, h);
     if (bitmap == nullptr) return nullptr;
     SetBitmapDimensionEx(bitmap, dimension.cx, dimension.cy, nullptr);
     HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT all{0, 0, w, h};
+    GdiObject brush(CreateSolidBrush(background));
+    FillRect(memory, &all, static_cast<HBRUSH>(brush.get()));
     SetMapMode(memory, MM_ANISOTROPIC);
     SetWindowOrgEx(memory, 0, 0, nullptr);
     SetViewportOrgEx(memory, 0, 0, nullptr);
@@ -59,7 +67,8 @@ HBITMAP* MakeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA
     const int32_t w = RoundUpTo16(static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiX * W) / 2540u));
     const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiY * H) / 2540u);
     HBITMAP bitmap = memory == nullptr ? nullptr
-                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H});
+                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H},
+                                                                      params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     ReleaseDC(nullptr, screen);
@@ -98,7 +107,7 @@ HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, cons
             static_cast<uint32_t>(GetDeviceCaps(device, LOGPIXELSY) * params->height) / 2540u + 1));
     }
     RecordLastBitmapRect(ctx, *rect);
-    HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h});
+    HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h}, params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     if (screen != nullptr) ReleaseDC(nullptr, screen);
@@ -127,8 +136,8 @@ HGLOBAL BitmapToDib(const DrawContext& ctx, HBITMAP bitmap) {
         header.biPlanes = 1;
         header.biBitCount = static_cast<WORD>(bits);
         header.biCompression = BI_RGB;
-        header.biXPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiX * 1000) / 25.4);
-        header.biYPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiY * 1000) / 25.4);
+        header.biXPelsPerMeter = PixelsPerMetre(ctx.library.dpiX);
+        header.biYPelsPerMeter = PixelsPerMetre(ctx.library.dpiY);
         header.biClrUsed = 2;
         auto* info = static_cast<BITMAPINFO*>(GlobalLock(block));
         info->bmiHeader = header;
