@@ -159,6 +159,30 @@ int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
     return result;
 }
 
+int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                            const char* fileName) {
+    const ImageFormat format = FormatOfFileName(fileName);
+    switch (format) {
+        case ImageFormat::Bmp:
+        case ImageFormat::Pcx:
+        case ImageFormat::Png:
+        case ImageFormat::Gif:
+            break;
+        default:
+            return WriteImageFile(ctx, module, rect, font, params, fileName);
+    }
+    if (rect == nullptr) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
+        return 0;
+    }
+    HBITMAP bitmap = nullptr;
+    if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return 0;
+    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap, Transparent(*params));
+    DeleteObject(bitmap);
+    if (result == 0) params->errcode = KVX_ERR_FILE;
+    return result;
+}
+
 int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font,
                             const SIZE* size, BarParams* params, const char* fileName) {
     const ImageFormat format = FormatOfFileName(fileName);
