@@ -75,11 +75,15 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             SCOPED_TRACE(std::string(c.data) + " orien " + std::to_string(orien));
             const bool vertical = orien == 1 || orien == 2;
             const RECT rect = vertical ? RECT{0, 0, c.horizontal.bottom, c.horizontal.right} : c.horizontal;
-            BarParams p = kvxtest::Block(c.code, c.data);
-            p.achk = c.achk;
-            p.orien = orien;
-            p.nompc = c.nompc;
-            p.xmils = c.xmils;
+            auto block = [&] {
+                BarParams b = kvxtest::Block(c.code, c.data);
+                b.achk = c.achk;
+                b.orien = orien;
+                b.nompc = c.nompc;
+                b.xmils = c.xmils;
+                return b;
+            };
+            BarParams p = block();
             RECT r = rect;
             const std::string eps = dir_.file("s.eps");
             ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p, eps.c_str()), -1);
@@ -97,11 +101,7 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             EXPECT_EQ(RunCommand("(zbarimg -q --raw '" + rendered + "' 2>/dev/null)").output, std::string(c.read) + "\n");
 
             // The same symbol as a bitmap file, for comparison.
-            BarParams q = kvxtest::Block(c.code, c.data);
-            q.achk = c.achk;
-            q.orien = orien;
-            q.nompc = c.nompc;
-            q.xmils = c.xmils;
+            BarParams q = block();
             RECT rq = rect;
             const std::string png = dir_.file("s.png");
             ASSERT_EQ(BarCodef(nullptr, &rq, &font_, &q, png.c_str()), 1);
