@@ -263,6 +263,18 @@ KVX_API KvxBOOL KvxOpenClipboard(KvxHWND wnd);
 KVX_API KvxHANDLE KvxGetClipboardData(KvxUINT format);
 KVX_API KvxBOOL KvxCloseClipboard(void);
 
+/* Bitmap files in whole pixels: BarCodef's .bmp, .pcx, .png and .gif with every module of the
+ * symbol the same whole number of pixels (at least one; two-width symbols keep their ratio with
+ * whole pixels for narrow and wide elements) at the resolution of SetDpi, as BarCodeh3 places a
+ * symbol, and the image as large as the symbol needs, instead of stretched over the rectangle
+ * at a width rounded up to 16 pixels. A border (brdr) is whole pixels of background around the
+ * symbol. On success width, height and rect report the image's size in 0.01 mm. The drawing
+ * places its modules in 5000 units along its longer side, so the pixels are exact for symbols
+ * of up to 2500 pixels along the bars. .wmf and .eps are vector files and are written as
+ * BarCodef writes them. Results as BarCodef. */
+KVX_API int32_t KvxBarCodefWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                                       const char *file);
+
 /* Number of live handles of every kind (objects, DCs, metafiles, global blocks). */
 KVX_API int KvxLiveObjects(void);
 

@@ -120,6 +120,14 @@ KVX_API int32_t BarCodef2(HDC hdc, HMODULE module, RECT* rect, LOGFONTA* font, S
     return kvx::WriteSizedImageFile(ctx, hdc, module, rect, font, size, params, fileName);
 }
 
+// The host call of the whole-pixel file mode (korvexa_platform.h).
+KVX_API int32_t KvxBarCodefWholePixels(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                       const char* fileName) {
+    if (params == nullptr) return 0;
+    kvx::DrawContext ctx;
+    return kvx::WriteWholePixelFile(ctx, module, rect, font, params, fileName);
+}
+
 KVX_API int32_t Barfinf(int32_t index, char* description, char* pattern) {
     return kvx::FileTypeInfo(index, description, pattern);
 }

@@ -1,11 +1,17 @@
 #include "output/bitmap_exports.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <numeric>
+#include <string>
 #include <thread>
 
+#include "engine/bar_renderer.h"
+#include "engine/gdi_handles.h"
+#include "output/dib.h"
 #include "output/metafile_exports.h"
 #include "platform/win.h"
 
@@ -17,12 +23,18 @@ using namespace kvx::win;
 int32_t RoundUpTo16(int32_t v) { return (v % 16 == 0) ? v : v + 16 - v % 16; }
 
 // Plays a recording into a fresh bitmap of w x h pixels compatible with `like`; the viewport
-// is one pixel larger than the bitmap, as the recording's window expects.
-HBITMAP PlayIntoBitmap(HDC like, HDC memory, HMETAFILE metafile, int32_t w, int32_t h, SIZE dimension) {
+// is one pixel larger than the bitmap, as the recording's window expects. A new bitmap has no
+// drawing beneath it: it starts as the background, so that a drawing without one (transp)
+// puts its bars on the background colour, not on the bitmap's zero bits (black).
+HBITMAP PlayIntoBitmap(HDC like, HDC memory, HMETAFILE metafile, int32_t w, int32_t h, SIZE dimension,
+                       COLORREF background) {
     HBITMAP bitmap = CreateCompatibleBitmap(like, w, h);
     if (bitmap == nullptr) return nullptr;
     SetBitmapDimensionEx(bitmap, dimension.cx, dimension.cy, nullptr);
     HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT all{0, 0, w, h};
+    GdiObject brush(CreateSolidBrush(background));
+    FillRect(memory, &all, static_cast<HBRUSH>(brush.get()));
     SetMapMode(memory, MM_ANISOTROPIC);
     SetWindowOrgEx(memory, 0, 0, nullptr);
     SetViewportOrgEx(memory, 0, 0, nullptr);
@@ -61,7 +73,8 @@ HBITMAP* MakeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA
     const int32_t w = RoundUpTo16(static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiX * W) / 2540u));
     const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiY * H) / 2540u);
     HBITMAP bitmap = memory == nullptr ? nullptr
-                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H});
+                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H},
+                                                                      params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     ReleaseDC(nullptr, screen);
@@ -83,6 +96,102 @@ HBITMAP* MonochromeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LO
     return made;
 }
 
+namespace {
+
+// The drawn module string's smallest step: the greatest common divisor of its run lengths (in
+// tenths of a module in the ratio mode, whose wide elements are not whole modules). Element
+// strings of other kinds count one unit per character. The number of such steps.
+int32_t WholeSteps(const DrawContext& ctx, const std::string& elements) {
+    if (elements.find_first_not_of("019") != std::string::npos) return static_cast<int32_t>(elements.size());
+    const EngineState& e = ctx.engine;
+    const std::string drawn = e.ratioMode ? ConvertRatio(elements, e.ratio, e.workingCode) : elements;
+    size_t step = 0;
+    for (size_t p = 0; p < drawn.size();) {
+        size_t q = p + 1;
+        while (q < drawn.size() && (drawn[q] == '1') == (drawn[p] == '1')) ++q;
+        step = std::gcd(step, q - p);
+        p = q;
+    }
+    return step == 0 ? 0 : static_cast<int32_t>(drawn.size() / step);
+}
+
+// Pixels of an extent in 0.01 mm at a resolution, truncated (the products in double precision).
+int32_t Pixels(int64_t extent, int32_t dpi) { return static_cast<int32_t>(static_cast<double>(extent) * dpi / 2540.0); }
+
+}  // namespace
+
+HBITMAP* WholePixelBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          HBITMAP* slot) {
+    *slot = nullptr;
+    const int32_t dpiX = ctx.library.dpiX, dpiY = ctx.library.dpiY;
+    if (dpiX <= 0 || dpiY <= 0) {
+        params->errcode = KVX_ERR_IMAGE;  // no pixels to count in
+        return nullptr;
+    }
+    // The border would put the modules at a fraction of a pixel: the symbol is drawn without it
+    // into the rectangle inside it, and the border becomes whole pixels around the symbol.
+    const int32_t border = params->brdr > 0 ? params->brdr * 20 : 0;
+    RECT inner{rect->left + border, rect->top + border, rect->right - border, rect->bottom - border};
+    BarParams blackOnWhite = *params;
+    blackOnWhite.fcolour = 0x000000;
+    blackOnWhite.bcolour = 0xFFFFFF;
+    blackOnWhite.brdr = 0;
+    std::string elements;
+    MetaFile metafile(MemoryMetafileDrawing(ctx, module, &inner, font, &blackOnWhite, &elements));
+    blackOnWhite.fcolour = params->fcolour;
+    blackOnWhite.bcolour = params->bcolour;
+    blackOnWhite.brdr = params->brdr;
+    *params = blackOnWhite;
+    ctx.imageColours = {params->fcolour, params->bcolour};
+    if (params->errcode > 0) return nullptr;
+    const int32_t steps = WholeSteps(ctx, elements);
+    if (metafile.get() == nullptr || steps == 0) {
+        params->errcode = KVX_ERR_IMAGE;
+        return nullptr;
+    }
+
+    // Along the bars every step gets the same whole number of pixels, the nearest to its share
+    // of the rectangle; across them the extent is not rounded (as BarCodeh3 does).
+    const bool vertical = ctx.engine.orientation == 1 || ctx.engine.orientation == 2;
+    const int64_t innerW = int64_t{inner.right} - inner.left;
+    const int64_t innerH = std::llabs(int64_t{inner.bottom} - inner.top);
+    const int64_t along = vertical ? innerH : innerW;
+    const int32_t dpiAlong = vertical ? dpiY : dpiX;
+    const int32_t perStep =
+        std::max<int32_t>(1, static_cast<int32_t>(static_cast<double>(along) / steps * dpiAlong / 2540.0 + 0.5));
+    const int32_t symbolAlong = perStep * steps;
+    const int32_t symbolW = vertical ? std::max(1, Pixels(innerW, dpiX)) : symbolAlong;
+    const int32_t symbolH = vertical ? symbolAlong : std::max(1, Pixels(innerH, dpiY));
+    const int32_t bx = static_cast<int32_t>(border * static_cast<double>(dpiX) / 2540.0 + 0.5);
+    const int32_t by = static_cast<int32_t>(border * static_cast<double>(dpiY) / 2540.0 + 0.5);
+    const int32_t w = symbolW + 2 * bx, h = symbolH + 2 * by;
+
+    // The reported rectangle is the bitmap's, in 0.01 mm at the resolution.
+    params->width = static_cast<int32_t>(int64_t{w} * 2540 / dpiX);
+    params->height = static_cast<int32_t>(int64_t{h} * 2540 / dpiY);
+    *rect = {rect->left, rect->top, rect->left + params->width, rect->top + params->height};
+    RecordLastBitmapRect(ctx, *rect);
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    if (memory == nullptr) return Deliver(nullptr, slot, params);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, w, h);
+    if (bitmap != nullptr) {
+        SetBitmapDimensionEx(bitmap, params->width, params->height, nullptr);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        const RECT all{0, 0, w, h};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        // The recording's window onto exactly the symbol's pixels, so module edges fall on pixel edges.
+        SetMapMode(memory, MM_ANISOTROPIC);
+        SetWindowOrgEx(memory, 0, 0, nullptr);
+        SetViewportOrgEx(memory, bx, by, nullptr);
+        SetViewportExtEx(memory, symbolW, symbolH, nullptr);
+        PlayMetaFile(memory, metafile.get());
+        SelectObject(memory, previous);
+    }
+    DeleteDC(memory);
+    return Deliver(bitmap, slot, params);
+}
+
 HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font, const SIZE* size,
                      BarParams* params, HBITMAP* slot, char* textOut) {
     *slot = nullptr;
@@ -100,7 +209,7 @@ HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, cons
             static_cast<uint32_t>(GetDeviceCaps(device, LOGPIXELSY) * params->height) / 2540u + 1));
     }
     RecordLastBitmapRect(ctx, *rect);
-    HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h});
+    HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h}, params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     if (screen != nullptr) ReleaseDC(nullptr, screen);
@@ -129,8 +238,8 @@ HGLOBAL BitmapToDib(const DrawContext& ctx, HBITMAP bitmap) {
         header.biPlanes = 1;
         header.biBitCount = static_cast<WORD>(bits);
         header.biCompression = BI_RGB;
-        header.biXPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiX * 1000) / 25.4);
-        header.biYPelsPerMeter = static_cast<LONG>(static_cast<double>(ctx.library.dpiY * 1000) / 25.4);
+        header.biXPelsPerMeter = PixelsPerMetre(ctx.library.dpiX);
+        header.biYPelsPerMeter = PixelsPerMetre(ctx.library.dpiY);
         header.biClrUsed = 2;
         auto* info = static_cast<BITMAPINFO*>(GlobalLock(block));
         info->bmiHeader = header;

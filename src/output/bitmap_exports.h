@@ -20,6 +20,13 @@ HGLOBAL BitmapToDib(const DrawContext& ctx, HBITMAP bitmap);
 HBITMAP* MonochromeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                           HBITMAP* slot, char* textOut);
 
+// Black-on-white monochrome bitmap in whole pixels at the drawing's resolution: every module
+// the same whole number of pixels (at least one), as BarCodeh3 places a symbol, the bitmap as
+// large as the symbol needs; a border (brdr) is whole pixels of background around it. width,
+// height and *rect report the bitmap's size in 0.01 mm; the image colours are the block's.
+HBITMAP* WholePixelBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                          HBITMAP* slot);
+
 // Monochrome bitmap of a given pixel size (cx below 1: a size from the device's resolution).
 HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font, const SIZE* size,
                      BarParams* params, HBITMAP* slot, char* textOut);

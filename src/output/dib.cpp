@@ -15,6 +15,10 @@ uint64_t Stride(uint16_t bitsPerPixel, int32_t width) {
 
 }  // namespace
 
+int32_t PixelsPerMetre(int32_t dpi) {
+    return static_cast<int32_t>(static_cast<double>(int64_t{dpi} * 1000) / 25.4);
+}
+
 size_t DibInfo::stride() const { return static_cast<size_t>(Stride(bitsPerPixel, width)); }
 
 uint32_t DibColourCount(uint32_t headerSize, uint16_t bitsPerPixel, uint32_t coloursUsed) {

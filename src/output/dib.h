@@ -33,6 +33,10 @@ struct DibInfo {
     size_t stride() const;
 };
 
+// Pixels per metre of a resolution in dots per inch, as DIB headers and PNG files state it:
+// trunc(dpi x 1000 / 25.4), so 600 dpi is 23622.
+int32_t PixelsPerMetre(int32_t dpi);
+
 // 2, 16 or 256 for 1, 4 or 8 bits per pixel, else 0 (the colours-used field counts first in
 // an information header).
 uint32_t DibColourCount(uint32_t headerSize, uint16_t bitsPerPixel, uint32_t coloursUsed);

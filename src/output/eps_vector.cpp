@@ -1,5 +1,7 @@
 #include "output/eps_vector.h"
 
+#include <utility>  // swap
+
 #include "output/eps_writer.h"
 #include "output/metafile_exports.h"
 #include "platform/win.h"
@@ -8,20 +10,60 @@ namespace kvx {
 
 using namespace kvx::win;
 
+namespace {
+
+// A rectangle of the extents of `extents` turned by a quarter, from the corner of `corner`.
+RECT Turned(const RECT& corner, const RECT& extents) {
+    return {corner.left, corner.top, corner.left + (extents.bottom - extents.top),
+            corner.top + (extents.right - extents.left)};
+}
+
+}  // namespace
+
 int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                        const char* fileName) {
+    if (rect == nullptr) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
+        return 0;
+    }
     // The recording pass: PostScript on, in points per 0.01 mm, no bar shrink, and no border
     // (on a copy of the block; the drawing's results go back to the caller's).
     PostScriptRecording& ps = ctx.postscript;
     ps.mode = true;
     ps.scale = kEpsScale;
     ps.shrink = 0.0f;
-    BarParams borderless = *params;
-    borderless.brdr = 0;
-    HMETAFILE scratch = MemoryMetafileDrawing(ctx, module, rect, font, &borderless, static_cast<char*>(nullptr));
+    // PostScript is recorded horizontally: a symbol turned by a quarter is drawn into the
+    // rectangle turned back, and the file turns the recording into the caller's rectangle.
+    const EpsTurn turn = EpsTurnOf(params->orien);
+    const bool quarter = turn == EpsTurn::kClockwise || turn == EpsTurn::kAnticlockwise;
+    RECT drawn = *rect;
+    if (quarter) drawn = Turned(*rect, *rect);
+    const RECT before = drawn;
+    BarParams horizontal = *params;
+    horizontal.brdr = 0;
+    horizontal.orien = 0;
+    HMETAFILE scratch = MemoryMetafileDrawing(ctx, module, &drawn, font, &horizontal, static_cast<char*>(nullptr));
     ps.mode = false;
-    borderless.brdr = params->brdr;
-    *params = borderless;
+    horizontal.brdr = params->brdr;
+    horizontal.orien = params->orien;
+    // The rectangle as the other outputs report it: the extents turned again from the caller's
+    // corner (a drawing that failed may not have reported its extents), and an edge the drawing
+    // moved out above the bars (the number line of a book number) on the side the turn puts
+    // them: the right (clockwise), the left (anticlockwise) or the bottom (half a turn).
+    const int32_t raised = before.top - drawn.top;
+    if (quarter) {
+        if (horizontal.errcode <= 0) std::swap(horizontal.width, horizontal.height);
+        drawn = Turned(*rect, drawn);
+    }
+    if (turn == EpsTurn::kAnticlockwise) {
+        drawn.left -= raised;
+        drawn.right -= raised;
+    } else if (turn == EpsTurn::kHalf) {
+        drawn.top += raised;
+        drawn.bottom += raised;
+    }
+    *rect = drawn;
+    *params = horizontal;
     if (scratch == nullptr) return 0;
     DeleteMetaFile(scratch);
     if (params->errcode > 0) return 0;
@@ -30,7 +72,7 @@ int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
     const float h = static_cast<float>(rect->bottom - rect->top) * kEpsScale;
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return WriteEpsVectorFile(fileName, ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear});
+    return WriteEpsVectorFile(fileName, ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn);
 }
 
 }  // namespace kvx

@@ -15,8 +15,15 @@ constexpr double kRasterScale = 0.028346456692913385;
 
 }  // namespace
 
+EpsTurn EpsTurnOf(int32_t orien) {
+    if (orien == 1) return EpsTurn::kClockwise;
+    if (orien == 2) return EpsTurn::kAnticlockwise;
+    if (orien > 2 || orien == -1) return EpsTurn::kHalf;
+    return EpsTurn::kNone;
+}
+
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
-                           const EpsDate& date) {
+                           const EpsDate& date, EpsTurn turn) {
     OutputFile out;
     if (!out.open(path)) return 0;
     const std::string W = PsNumber(w);
@@ -55,6 +62,14 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
     line("0 " + H + " translate");
     line("1 -1 scale");
     line("0. 0. " + W + " " + H + " RW");
+    // The recording's x along the symbol and y down from its top, mapped into the picture's
+    // y-down space.
+    switch (turn) {
+        case EpsTurn::kClockwise: line("[0 1 -1 0 " + W + " 0] concat"); break;
+        case EpsTurn::kAnticlockwise: line("[0 -1 1 0 0 " + H + "] concat"); break;
+        case EpsTurn::kHalf: line("[-1 0 0 -1 " + W + " " + H + "] concat"); break;
+        case EpsTurn::kNone: break;
+    }
     out.write(recording);
     line("%%EOF");
     return out.commit() ? 1 : 0;

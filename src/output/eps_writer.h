@@ -20,11 +20,20 @@ struct EpsDate {
     int year = 2000;
 };
 
-// Writes the EPSF-3.0 file for a picture of w x h points whose body is the recording.
-// The text procedures are defined only when shtext is above 0. 1 when the file was written,
-// 0 when it cannot be created or written.
+// How a recording, always made horizontally, is turned into the picture: none, a quarter
+// clockwise (orien 1: the text at the left), a quarter anticlockwise (orien 2: the text at the
+// right) or half a turn (orien above 2).
+enum class EpsTurn { kNone, kClockwise, kAnticlockwise, kHalf };
+
+// The turn of an orientation as the engine reads it (-1 is its own value for half a turn).
+EpsTurn EpsTurnOf(int32_t orien);
+
+// Writes the EPSF-3.0 file for a picture of w x h points whose body is the recording, turned
+// into the picture as given (a turned recording is w points high and h wide). The text
+// procedures are defined only when shtext is above 0. 1 when the file was written, 0 when it
+// cannot be created or written.
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
-                           const EpsDate& date);
+                           const EpsDate& date, EpsTurn turn = EpsTurn::kNone);
 
 // Writes height rows of bytesPerRow bytes (top row first, 1 white, 0 black) as an EPSF-1.2
 // image scaled to the rectangle rectW x rectH (0.01 mm). -1 when the file was written; 0 for

@@ -21,6 +21,8 @@ namespace {
 
 using namespace kvx::win;
 
+bool Transparent(const BarParams& p) { return (p.flags & KVX_FLAG_TRANSP) != 0; }
+
 // A packed DIB in a global block, locked for as long as the writer reads it.
 class LockedDib {
 public:
@@ -80,13 +82,16 @@ int32_t WriteDibFile(const DrawContext& ctx, ImageFormat format, const char* fil
     }
 }
 
-int32_t WriteBitmapFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HBITMAP bitmap) {
+// clearWhite: the bitmap is black on white from a drawing without background (transp); a PNG
+// then leaves its white pixels transparent.
+int32_t WriteBitmapFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HBITMAP bitmap,
+                        bool clearWhite) {
     if (format == ImageFormat::Png || format == ImageFormat::Eps) {
         BitmapRows rows;
         if (!ReadBitmapRows(bitmap, &rows)) return 0;
         if (format == ImageFormat::Png)
             return WritePngImage(fileName, rows.info.bmWidth, rows.info.bmHeight, rows.info.bmWidthBytes,
-                                 rows.rows.data(), ctx.library.dpiX);
+                                 rows.rows.data(), {ctx.library.dpiX, ctx.library.dpiY, clearWhite});
         return WriteEpsRaster(fileName, rows.info.bmWidthBytes, rows.info.bmHeight, rows.rows.data(),
                               ctx.lastBitmap.cx, ctx.lastBitmap.cy);
     }
@@ -143,7 +148,7 @@ int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
         case ImageFormat::Gif: {
             HBITMAP bitmap = nullptr;
             if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return 0;
-            result = WriteBitmapFile(ctx, format, fileName, bitmap);
+            result = WriteBitmapFile(ctx, format, fileName, bitmap, Transparent(*params));
             DeleteObject(bitmap);
             break;
         }
@@ -154,13 +159,38 @@ int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
     return result;
 }
 
+int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                            const char* fileName) {
+    const ImageFormat format = FormatOfFileName(fileName);
+    switch (format) {
+        case ImageFormat::Bmp:
+        case ImageFormat::Pcx:
+        case ImageFormat::Png:
+        case ImageFormat::Gif:
+            break;
+        default:
+            return WriteImageFile(ctx, module, rect, font, params, fileName);
+    }
+    if (rect == nullptr) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
+        return 0;
+    }
+    HBITMAP bitmap = nullptr;
+    if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return 0;
+    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap, Transparent(*params));
+    DeleteObject(bitmap);
+    if (result == 0) params->errcode = KVX_ERR_FILE;
+    return result;
+}
+
 int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font,
                             const SIZE* size, BarParams* params, const char* fileName) {
     const ImageFormat format = FormatOfFileName(fileName);
     if (format == ImageFormat::None || format == ImageFormat::Wmf) return 0;
     HBITMAP bitmap = nullptr;
     if (SizedBitmap(ctx, hdc, module, rect, font, size, params, &bitmap, nullptr) == nullptr) return 0;
-    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap);
+    // In the block's own colours a monochrome background need not be white: no transparency.
+    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap, false);
     DeleteObject(bitmap);
     if (result == 0) params->errcode = KVX_ERR_FILE;
     return result;

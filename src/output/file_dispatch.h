@@ -20,6 +20,13 @@ int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
 int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font,
                             const SIZE* size, BarParams* params, const char* fileName);
 
+// As WriteImageFile, the bitmap formats (".bmp", ".pcx", ".png", ".gif") in whole pixels: every
+// module the same whole number of pixels at the drawing's resolution, the image as large as
+// the symbol needs (WholePixelBitmap). ".wmf" and ".eps" are vector files, written as
+// WriteImageFile writes them.
+int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                            const char* fileName);
+
 // The six file types the library writes: description and pattern, -1 for other indices.
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern);
 

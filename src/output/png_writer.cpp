@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "output/dib.h"
 #include "platform/kernel/output_file.h"
 
 namespace kvx {
@@ -38,18 +39,8 @@ void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t
 
 }  // namespace
 
-uint32_t PngPixelsPerMetre(int32_t dpi) {
-    if (dpi <= 0) return 0;
-    if (dpi < 100) return 3779;
-    if (dpi < 250) return 7874;
-    if (dpi < 400) return 11811;
-    if (dpi < 900) return 23622;
-    if (dpi < 1800) return 47244;
-    return 94488;
-}
-
 int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t bytesPerRow,
-                      const uint8_t* topDownRows, int32_t dpi) {
+                      const uint8_t* topDownRows, const PngOptions& options) {
     if (topDownRows == nullptr || bytesPerRow < 1 || width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF)
         return 0;
     // A PNG row holds exactly the width's bits; the bitmap row may carry padding beyond them.
@@ -85,12 +76,17 @@ int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t b
     static constexpr char kText[] = "Software\0Quorix";
     WriteChunk(out, "tEXt", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1);
 
-    if (const uint32_t ppm = PngPixelsPerMetre(dpi); ppm != 0) {
+    if (options.dpiX > 0) {
+        const int32_t dpiY = options.dpiY > 0 ? options.dpiY : options.dpiX;
         std::array<uint8_t, 9> phys{};
-        PutBe32(&phys[0], ppm);
-        PutBe32(&phys[4], ppm);
+        PutBe32(&phys[0], static_cast<uint32_t>(PixelsPerMetre(options.dpiX)));
+        PutBe32(&phys[4], static_cast<uint32_t>(PixelsPerMetre(dpiY)));
         phys[8] = 1;  // metre
         WriteChunk(out, "pHYs", phys.data(), phys.size());
+    }
+    if (options.transparentWhite) {
+        static constexpr uint8_t kWhite[2] = {0, 1};  // the grey sample of a white one-bit pixel
+        WriteChunk(out, "tRNS", kWhite, sizeof kWhite);
     }
     WriteChunk(out, "IDAT", compressed.get(), compressedSize);
     WriteChunk(out, "IEND", nullptr, 0);

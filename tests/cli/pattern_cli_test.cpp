@@ -150,7 +150,7 @@ TEST(CliPattern, LibraryErrorsPrintTheirMessage) {
     };
     const Row rows[] = {
         {{"pattern", "8", "abc"}, "Illegal character in data"},
-        {{"pattern", "67", "12345"}, "Invalid data length"},
+        {{"pattern", "67", "12345"}, "Invalid data length: PZN takes 6, 7 or 8 digits (this has 5)"},
         {{"pattern", "8", ""}, "Invalid barcode data"},
         {{"pattern", "18", std::string(80, 'a')}, "Line width too small"},
         {{"pattern", "52", "AB12345678"}, "Invalid data length"},

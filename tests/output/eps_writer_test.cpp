@@ -161,6 +161,41 @@ TEST(EpsRendering, GhostscriptDrawsTheVectorFile) {
     }
 }
 
+TEST(EpsRendering, TurnedRecordingLandsWhereTheTurnPutsIt) {
+    KVX_REQUIRE_TOOL("gs");
+    ScratchDir dir;
+    // A 10-point block 10 points along the horizontal recording, at its top edge.
+    const std::string body = "10. 10. 10. -10. rectfill\r\n";
+    struct Row {
+        EpsTurn turn;
+        float w, h;        // the picture, in points
+        uint32_t x, y;     // a pixel inside the block (72 dpi: one per point)
+        uint32_t cx, cy;   // where the block would be without the turn, or turned the other way
+        const char* why;
+    } rows[] = {
+        {EpsTurn::kNone, 100, 40, 15, 5, 15, 35, "at the top, 10 points from the left"},
+        {EpsTurn::kClockwise, 40, 100, 35, 15, 5, 85, "the top edge turns to the right, the start to the top"},
+        {EpsTurn::kAnticlockwise, 40, 100, 5, 85, 35, 15, "the top edge turns to the left, the start to the bottom"},
+        {EpsTurn::kHalf, 100, 40, 85, 35, 15, 5, "the start at the right, the top at the bottom"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const std::string path = dir.file("t.eps");
+        ASSERT_EQ(WriteEpsVectorFile(path.c_str(), body, r.w, r.h, 0, {1, 1, 2026}, r.turn), 1);
+        const auto img = Render(dir, path);
+        ASSERT_EQ(img.width, static_cast<uint32_t>(r.w));
+        ASSERT_EQ(img.height, static_cast<uint32_t>(r.h));
+        EXPECT_EQ(img.pixels[r.y * img.width + r.x], 0);
+        EXPECT_EQ(img.pixels[r.cy * img.width + r.cx], 255);
+    }
+    EXPECT_EQ(EpsTurnOf(0), EpsTurn::kNone);
+    EXPECT_EQ(EpsTurnOf(1), EpsTurn::kClockwise);
+    EXPECT_EQ(EpsTurnOf(2), EpsTurn::kAnticlockwise);
+    EXPECT_EQ(EpsTurnOf(3), EpsTurn::kHalf);
+    EXPECT_EQ(EpsTurnOf(-1), EpsTurn::kHalf) << "the engine's own value for the turn";
+    EXPECT_EQ(EpsTurnOf(-2), EpsTurn::kNone) << "drawn horizontally";
+}
+
 TEST(EpsRendering, GhostscriptDrawsTheRasterFile) {
     KVX_REQUIRE_TOOL("gs");
     ScratchDir dir;

@@ -284,16 +284,25 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
     }
 }
 
-TEST_F(ImageExports, PngCarriesTheResolution) {
-    const std::string path = Path("label.png");
-    RECT r = rect_;
-    ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 1);
-    const auto bytes = ReadFile(path);
-    const std::string text(bytes.begin(), bytes.end());
-    const size_t phys = text.find("pHYs");
-    ASSERT_NE(phys, std::string::npos);
-    const uint8_t* d = bytes.data() + phys + 4;
-    EXPECT_EQ((d[0] << 24 | d[1] << 16 | d[2] << 8 | d[3]), 23622);
+TEST_F(ImageExports, PngCarriesTheResolutionItWasDrawnAt) {
+    const struct {
+        int32_t dpi;
+        int perMetre;
+    } rows[] = {{600, 23622}, {300, 11811}, {203, 7992}, {150, 5905}};  // 150 dpi is no longer said to be 200
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dpi);
+        SetDpi(row.dpi, row.dpi);
+        const std::string path = Path("label.png");
+        RECT r = rect_;
+        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 1);
+        const auto bytes = ReadFile(path);
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t phys = text.find("pHYs");
+        ASSERT_NE(phys, std::string::npos);
+        const uint8_t* d = bytes.data() + phys + 4;
+        EXPECT_EQ((d[0] << 24 | d[1] << 16 | d[2] << 8 | d[3]), row.perMetre);
+        EXPECT_EQ((d[4] << 24 | d[5] << 16 | d[6] << 8 | d[7]), row.perMetre);
+    }
 }
 
 TEST_F(ImageExports, UnlistedExtensionWritesNothing) {

@@ -49,7 +49,7 @@ TEST(PngWriter, SixteenByTwoLayout) {
     ScratchDir dir;
     const std::vector<uint8_t> rows = {0x0F, 0xF0, 0xA5, 0x5A};
     const std::string path = dir.file("a.png");
-    ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, rows.data(), 600), 1);
+    ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, rows.data(), {600, 600}), 1);
     const auto f = ReadBytes(path);
     ASSERT_GE(f.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 8), (std::vector<uint8_t>{137, 80, 78, 71, 13, 10, 26, 10}));
@@ -67,31 +67,54 @@ TEST(PngWriter, SixteenByTwoLayout) {
     }
 }
 
-TEST(PngWriter, PhysicalSizeFromTheResolution) {
+TEST(PngWriter, PhysicalSizeIsTheResolutionUsed) {
     struct Row {
-        int32_t dpi;
-        uint32_t perMetre;  // 0: no pHYs chunk
+        int32_t dpiX, dpiY;
+        uint32_t perMetreX, perMetreY;  // 0: no pHYs chunk
+        const char* why;
     } rows[] = {
-        {600, 23622}, {1200, 47244}, {1799, 47244}, {1800, 94488}, {2400, 94488}, {96, 3779},
-        {99, 3779},   {100, 7874},   {249, 7874},   {250, 11811},  {399, 11811},  {400, 23622},
-        {899, 23622}, {900, 47244},  {0, 0},        {-5, 0},
+        {600, 600, 23622, 23622, "the default"},
+        {96, 96, 3779, 3779, "the screen"},
+        {200, 200, 7874, 7874, "the six round resolutions give the bytes they always gave"},
+        {300, 300, 11811, 11811, ""},
+        {1200, 1200, 47244, 47244, ""},
+        {2400, 2400, 94488, 94488, ""},
+        {150, 150, 5905, 5905, "a label printer: not 200 dpi, which would print at 75 %"},
+        {203, 203, 7992, 7992, "a label printer"},
+        {1799, 1799, 70826, 70826, "not rounded to 1200"},
+        {300, 600, 11811, 23622, "each direction its own"},
+        {300, 0, 11811, 11811, "no vertical resolution: the horizontal one"},
+        {0, 600, 0, 0, "no resolution, no chunk"},
+        {-5, -5, 0, 0, ""},
     };
     ScratchDir dir;
     const std::vector<uint8_t> pixels(4, 0xFF);
     for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.dpiX) + " x " + std::to_string(r.dpiY) + " " + r.why);
         const std::string path = dir.file("p.png");
-        ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, pixels.data(), r.dpi), 1) << r.dpi;
+        ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, pixels.data(), {r.dpiX, r.dpiY}), 1);
         const auto chunks = Chunks(ReadBytes(path));
-        if (r.perMetre == 0) {
-            EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "IDAT", "IEND"})) << r.dpi;
+        if (r.perMetreX == 0) {
+            EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "IDAT", "IEND"}));
             continue;
         }
-        ASSERT_EQ(chunks.size(), 5u) << r.dpi;
+        ASSERT_EQ(chunks.size(), 5u);
         ASSERT_EQ(chunks[2].type, "pHYs");
-        EXPECT_EQ(Be32(chunks[2].data, 0), r.perMetre) << r.dpi;
-        EXPECT_EQ(Be32(chunks[2].data, 4), r.perMetre) << r.dpi;
-        EXPECT_EQ(chunks[2].data.at(8), 1) << r.dpi;
+        EXPECT_EQ(Be32(chunks[2].data, 0), r.perMetreX);
+        EXPECT_EQ(Be32(chunks[2].data, 4), r.perMetreY);
+        EXPECT_EQ(chunks[2].data.at(8), 1);
     }
+}
+
+TEST(PngWriter, ClearWhiteMarksTheWhitePixelsTransparent) {
+    ScratchDir dir;
+    const std::vector<uint8_t> pixels = {0x0F, 0xF0, 0xA5, 0x5A};
+    const std::string path = dir.file("t.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, pixels.data(), {600, 600, true}), 1);
+    const auto chunks = Chunks(ReadBytes(path));
+    EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "pHYs", "tRNS", "IDAT", "IEND"}));
+    ASSERT_EQ(chunks.size(), 6u);
+    EXPECT_EQ(chunks[3].data, (std::vector<uint8_t>{0, 1})) << "grey sample 1, white";
 }
 
 TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
@@ -100,7 +123,7 @@ TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
     std::vector<uint8_t> rows(26 * 3, 0xFF);
     for (size_t y = 0; y < 3; ++y) rows[y * 26 + 25] = 0x00;  // padding byte
     const std::string path = dir.file("w.png");
-    ASSERT_EQ(WritePngImage(path.c_str(), 200, 3, 26, rows.data(), 600), 1);
+    ASSERT_EQ(WritePngImage(path.c_str(), 200, 3, 26, rows.data(), {600, 600}), 1);
     const auto chunks = Chunks(ReadBytes(path));
     const auto raw = Inflate(chunks.at(3).data, 3 * 26);
     ASSERT_EQ(raw.size(), 3u * 26);
@@ -114,11 +137,11 @@ TEST(PngWriter, InputsThatMakeNoImage) {
     ScratchDir dir;
     const std::vector<uint8_t> rows(64, 0);
     const std::string path = dir.file("n.png");
-    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 0, rows.data(), 600), 0);   // no bytes per row
-    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 2, nullptr, 600), 0);
-    EXPECT_EQ(WritePngImage(path.c_str(), 24, 2, 2, rows.data(), 600), 0);   // rows shorter than the width
-    EXPECT_EQ(WritePngImage(path.c_str(), 16, 0, 2, rows.data(), 600), 0);
-    EXPECT_EQ(WritePngImage(path.c_str(), 70000, 1, 8750, rows.data(), 600), 0);  // beyond 16 bits
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 0, rows.data(), {600, 600}), 0);   // no bytes per row
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 2, 2, nullptr, {600, 600}), 0);
+    EXPECT_EQ(WritePngImage(path.c_str(), 24, 2, 2, rows.data(), {600, 600}), 0);   // rows shorter than the width
+    EXPECT_EQ(WritePngImage(path.c_str(), 16, 0, 2, rows.data(), {600, 600}), 0);
+    EXPECT_EQ(WritePngImage(path.c_str(), 70000, 1, 8750, rows.data(), {600, 600}), 0);  // beyond 16 bits
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -133,7 +156,7 @@ TEST(PngWriter, PngcheckAndImageMagickAccept) {
         auto pixel = [](uint32_t x, uint32_t y) { return int((x / 7 + y / 3) % 2); };
         const auto rows = MakeRows(s.width, s.height, s.bytesPerRow, pixel);
         const std::string path = dir.file("c.png");
-        ASSERT_EQ(WritePngImage(path.c_str(), s.width, s.height, s.bytesPerRow, rows.data(), 600), 1);
+        ASSERT_EQ(WritePngImage(path.c_str(), s.width, s.height, s.bytesPerRow, rows.data(), {600, 600}), 1);
         auto check = RunCommand("pngcheck -v '" + path + "'");
         EXPECT_EQ(check.status, 0) << check.output;
         EXPECT_NE(check.output.find("No errors"), std::string::npos) << check.output;

@@ -145,14 +145,26 @@ TEST_F(Code39Pattern, ExtendedLongDataIsEncodedWhole) {
 }
 
 TEST_F(Code39Pattern, Pzn) {
-    const Drawn d = Pattern(67, "123456");  // 2+6+12+20+30+42 = 112, 112 mod 11 = 2
-    EXPECT_EQ(d.errcode, 0);
-    EXPECT_EQ(d.text, "PZN-1234562");
-    EXPECT_EQ(d.elements, Pattern(8, "-1234562").elements);
-    EXPECT_EQ(Pattern(67, "1234567").elements, d.elements) << "only the first six digits count";
+    struct Row {
+        const char* data;
+        const char* text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"123456", "PZN-1234562", "2+6+12+20+30+42 = 112, 112 mod 11 = 2"},
+        {"1234562", "PZN-1234562", "the seven-digit PZN with its own check digit"},
+        {"04908802", "PZN-04908802", "eight digits: weights 1 to 7, 0+8+27+0+40+48+0 = 123, mod 11 = 2"},
+        {"12345678", "PZN-12345678", "1+4+9+16+25+36+49 = 140, mod 11 = 8"},
+    };
+    for (const Row& r : rows) {
+        const Drawn d = Pattern(67, r.data);
+        EXPECT_EQ(d.errcode, 0) << r.why;
+        EXPECT_EQ(d.text, r.text) << r.why;
+        EXPECT_EQ(d.elements, Pattern(8, std::string(r.text).substr(3)).elements) << r.why;
+    }
     BarParams p = Block(67, "123456");
     p.achk = 1;  // no modulo 43 character for PZN
-    EXPECT_EQ(Pattern(p).elements, d.elements);
+    EXPECT_EQ(Pattern(p).elements, Pattern(67, "123456").elements);
 }
 
 TEST_F(Code39Pattern, PznFailures) {
@@ -161,10 +173,15 @@ TEST_F(Code39Pattern, PznFailures) {
         int32_t errcode;
     };
     const Row rows[] = {
-        {"12345", 1},   // too short
-        {"", 1},        // codes above 30 accept empty data in the frame; the length rule refuses it
-        {"500000", 4},  // 5 x 2 = 10: no check digit
-        {"12A456", 4},  // only digits have a weight
+        {"12345", 1},      // too short
+        {"", 1},           // codes above 30 accept empty data in the frame; the length rule refuses it
+        {"500000", 4},     // 5 x 2 = 10: no check digit
+        {"12A456", 4},     // only digits have a weight
+        {"1234567", 9},    // seven digits whose last is not the check digit (2): not cut to six
+        {"04908803", 9},   // eight digits with a wrong check digit
+        {"0490880A", 4},   // a letter where the check digit belongs
+        {"00002000", 4},   // 2 x 5 = 10: no eight-digit PZN has this number
+        {"049088020", 1},  // longer than the eight-digit PZN: refused, never truncated
     };
     for (const Row& r : rows) {
         const Drawn d = Pattern(67, r.data);

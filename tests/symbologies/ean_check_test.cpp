@@ -69,6 +69,24 @@ TEST(CompressUpcA, ZeroSuppressionRules) {
     }
 }
 
+TEST(IsZeroSuppression, OnlyTheFormCompressionGives) {
+    struct Case {
+        const char* upcE;
+        bool valid;
+    } cases[] = {
+        {"425261", true},   // d6 0..2: always a suppression
+        {"000000", true},
+        {"123453", true},   // d6 3 needs d3 above 2
+        {"121453", false},  // ... d3 1: 01210000045 is suppressed as 121045
+        {"123414", true},   // d6 4 needs d4 not 0
+        {"123004", false},  // ... 01230000000 is suppressed as 123000
+        {"123455", true},   // d6 5..9 needs d5 not 0
+        {"461406", false},  // ... 04614000006 is suppressed as 461464
+        {"461464", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsZeroSuppression(c.upcE), c.valid) << c.upcE;
+}
+
 TEST(AddOnParityDigit, TwoAndFiveDigits) {
     EXPECT_EQ(AddOnParityDigit("12"), '0');     // 12 mod 4
     EXPECT_EQ(AddOnParityDigit("07"), '3');     // 7 mod 4

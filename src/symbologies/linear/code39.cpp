@@ -1,5 +1,8 @@
 #include "symbologies/linear/code39.h"
 
+#include <iterator>
+#include <span>
+
 #include "params/symbology_codes.h"
 #include "symbologies/common/check_digits.h"
 
@@ -9,8 +12,11 @@ namespace {
 
 constexpr char kPound = static_cast<char>(0xA3);
 
-constexpr int kPznDigits = 6;
-constexpr int kPznWeights[kPznDigits] = {2, 3, 4, 5, 6, 7};
+// The seven-digit PZN is six digits and a check digit, the eight-digit one (since 2013) seven
+// digits and a check digit; the last digit weighs 7, the one before 6, and so on.
+constexpr size_t kPzn7Digits = 6;
+constexpr size_t kPzn8Digits = 7;
+constexpr int kPznWeights[] = {7, 6, 5, 4, 3, 2, 1};
 constexpr int kPosteDigits = 8;
 constexpr int kPosteWeights[kPosteDigits] = {8, 6, 4, 2, 3, 5, 9, 7};
 // Poste Italiane 39 data: two leading characters, 8 digits and the check digit, trailing capitals.
@@ -63,23 +69,30 @@ void DrawCode39(BranchContext& b, const Code39Table& table, std::string_view cha
 }
 
 void DrawPzn(BranchContext& b, const Code39Table& table) {
-    if (b.data.size() < static_cast<size_t>(kPznDigits)) {
+    const std::string& data = b.data;
+    // Six digits get their check digit; seven and eight are the two PZN forms with theirs.
+    // Anything longer is refused rather than cut to another, valid-looking number.
+    if (data.size() < kPzn7Digits || data.size() > kPzn8Digits + 1) {
         b.Fail(KVX_ERR_LENGTH);
         return;
     }
     // Only digits have a weight; anything else would give a meaningless check digit.
-    for (size_t i = 0; i < static_cast<size_t>(kPznDigits); ++i)
-        if (b.data[i] < '0' || b.data[i] > '9') {
-            b.Fail(KVX_ERR_CHAR);
-            return;
-        }
-    const int32_t check = PznCheckDigit(b.data);
+    if (data.find_first_not_of("0123456789") != std::string::npos) {
+        b.Fail(KVX_ERR_CHAR);
+        return;
+    }
+    const size_t digits = data.size() == kPzn8Digits + 1 ? kPzn8Digits : kPzn7Digits;
+    const int32_t check = PznCheckDigit(std::string_view(data).substr(0, digits));
     if (check < 0) {
         b.Fail(KVX_ERR_CHAR);
         return;
     }
+    if (data.size() > digits && data[digits] != '0' + check) {
+        b.Fail(KVX_ERR_DATA);
+        return;
+    }
     std::string encoded(1, '-');
-    encoded.append(b.data, 0, kPznDigits);
+    encoded.append(data, 0, digits);
     encoded.push_back(static_cast<char>('0' + check));
     std::string& modules = b.elements;
     AppendStart(b, table, modules);
@@ -158,7 +171,9 @@ bool ExpandFullAscii39(const Code39Table& table, std::string_view data, std::str
 }
 
 int32_t PznCheckDigit(std::string_view digits) {
-    const int32_t check = WeightedModulo(digits.substr(0, kPznDigits), kPznWeights, 11, WeightsFrom::kLeft);
+    if (digits.size() > std::size(kPznWeights)) return -1;
+    const std::span<const int> weights = std::span(kPznWeights).first(digits.size());
+    const int32_t check = WeightedModulo(digits, weights, 11, WeightsFrom::kRight);
     return check > 9 ? -1 : check;
 }
 

@@ -22,7 +22,8 @@ int32_t LookupCode39(const Code39Table& table, BarParams* params, char character
 // the pound sign, which has no pair.
 bool ExpandFullAscii39(const Code39Table& table, std::string_view data, std::string& out);
 
-// The PZN check digit of the first six characters (weights 2 to 7), -1 when it would be 10.
+// The PZN check digit of six digits (weights 2 to 7) or of the seven of an eight-digit PZN
+// (weights 1 to 7); -1 when it would be 10.
 int32_t PznCheckDigit(std::string_view digits);
 
 // The Poste Italiane 39 check digit of eight digits (weights 8 6 4 2 3 5 9 7).

@@ -83,6 +83,11 @@ int32_t CompressUpcA(std::string& upcA) {
     return 0;
 }
 
+bool IsZeroSuppression(std::string_view sixDigits) {
+    std::string upcA = ExpandUpcE(sixDigits) + '0';  // the check digit is carried unchanged
+    return CompressUpcA(upcA) == 0 && std::string_view(upcA).substr(0, 6) == sixDigits.substr(0, 6);
+}
+
 char AddOnParityDigit(std::string_view addOn) {
     if (addOn.size() == 2) return static_cast<char>('0' + LeadingValue(addOn) % 4);
     // A non-digit can make the sum negative; the parity digit stays a digit all the same.

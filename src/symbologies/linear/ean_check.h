@@ -19,6 +19,11 @@ std::string ExpandUpcE(std::string_view sixDigits);
 // the number cannot be suppressed.
 int32_t CompressUpcA(std::string& upcA);
 
+// Whether six UPC-E digits are the zero suppression of the UPC-A number they expand to. Two
+// UPC-E forms can expand alike (461406 and 461464 both give 04614000006); only the one
+// CompressUpcA gives is a UPC-E number.
+bool IsZeroSuppression(std::string_view sixDigits);
+
 // Parity digit of an add-on: value modulo 4 for two digits, the 3-9 weighted check for five.
 char AddOnParityDigit(std::string_view addOn);
 

@@ -165,7 +165,11 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
                 if (const int32_t e = CompressUpcA(s.main); e != 0) return fail(e);
             } else {
                 if (m.size() != 7) return fail(KVX_ERR_LENGTH);
-                if (!verify(UpcECheckSource(std::string_view(m).substr(0, 6), ns1) + m[6])) return s;
+                const std::string_view six = std::string_view(m).substr(0, 6);
+                if (!verify(UpcECheckSource(six, ns1) + m[6])) return s;
+                // Non-digits are left to the digit encoder (error 4).
+                if (six.find_first_not_of("0123456789") == std::string_view::npos && !IsZeroSuppression(six))
+                    return fail(KVX_ERR_DATA);
             }
             if (DigitValue(m[6]) < 0) return fail(KVX_ERR_CHAR);
             EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, symbol, err, table);

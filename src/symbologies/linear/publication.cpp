@@ -29,6 +29,18 @@ std::string FirstDigits(std::string_view s, size_t count, size_t within) {
 
 std::string_view CutAtSlash(std::string_view s) { return s.substr(0, s.find('/')); }
 
+// Digits (and 'X') of the short forms: ISBN-10, ISSN with its two issue digits, ISMN-10 after M.
+constexpr size_t kIsbn10Digits = 10;
+constexpr size_t kIssnDigits = 10;
+constexpr size_t kIsmn10Digits = 9;
+
+// Typed data is already in EAN-13 form when it begins with the EAN prefix and has more digits
+// than the short form: short numbers may begin with the same digits (the ISBN-10 groups 978
+// and 979, ISSN 9777-5940, ISMN M-9791-7475-8).
+bool InEanForm(std::string_view text, std::string_view prefix, size_t shortFormDigits) {
+    return text.rfind(prefix, 0) == 0 && DigitsAndX(text).size() > shortFormDigits;
+}
+
 // The add-on of a publication number: after a '/', else for the add-on codes the last
 // `fixed` characters; removed from the text either way.
 struct Split {
@@ -67,10 +79,10 @@ void ApplyAddOn(PublicationResult& r, const Split& split, int32_t code, int32_t 
 
 PublicationResult ConvertIsbn(int32_t code, std::string_view data, int32_t nompc) {
     PublicationResult r;
-    std::string text(data);
-    const bool prefixed = text.rfind("978", 0) != 0 && text.rfind("979", 0) != 0;
-    if (prefixed) text = "978-" + text;
     const size_t fixed = code == kIsbnPlus2 ? 2 : code == kIsbnPlus5 ? 5 : 0;
+    const std::string typed = SplitAddOn(data, 5, fixed).text;
+    const bool prefixed = !InEanForm(typed, "978", kIsbn10Digits) && !InEanForm(typed, "979", kIsbn10Digits);
+    const std::string text = prefixed ? "978-" + std::string(data) : std::string(data);
     const Split split = SplitAddOn(text, 5, fixed);
     r.line = "ISBN " + split.text;
     r.data = FirstDigits(split.text, 12, 24);
@@ -89,7 +101,7 @@ PublicationResult ConvertIssn(int32_t code, std::string_view data, int32_t nompc
     const size_t fixed = code == kIssnPlus2 ? 2 : code == kIssnPlus5 ? 5 : 0;
     const Split split = SplitAddOn(data, std::string_view::npos, fixed);
     const std::string_view text = split.text;
-    if (text.rfind("977", 0) == 0) {
+    if (InEanForm(text, "977", kIssnDigits)) {
         r.line = "ISSN " + FormatIssn(text.substr(3));
         r.data = DigitsAndX(text).substr(0, 12);
     } else {
@@ -115,7 +127,8 @@ PublicationResult ConvertIsmn(std::string_view data) {
     r.line = "ISMN " + std::string(text);
     const std::string digits = FirstDigits(text, 12, std::string_view::npos);
     // The letter M of a ten-character ISMN stands for 979-0.
-    r.data = (digits.size() < 12 && digits.rfind("979", 0) != 0) ? ("9790" + digits).substr(0, 12) : digits;
+    r.data = (digits.size() < 12 && !InEanForm(digits, "979", kIsmn10Digits)) ? ("9790" + digits).substr(0, 12)
+                                                                               : digits;
     return r;
 }
 

@@ -1,0 +1,120 @@
+// Vector EPS files of turned symbols: the PostScript is recorded horizontally and turned in the
+// file, so that a vertical or inverted symbol fills its rectangle like every other output does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "korvexa.h"
+#include "korvexa_platform.h"
+#include "engine/postscript.h"
+#include "output/eps_writer.h"
+#include "support/symbol_image.h"
+#include "writer_support.h"
+
+namespace {
+
+using kvx::test::GreyImage;
+using kvx::test::RunCommand;
+
+// Darkness (0 white, 1 black) of an image in a grid of cells of its own size.
+std::vector<double> Darkness(const GreyImage& image, int cells) {
+    std::vector<double> out(static_cast<size_t>(cells) * cells, 0.0);
+    std::vector<int> count(out.size(), 0);
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const size_t cell = static_cast<size_t>(y * cells / image.height) * cells + x * cells / image.width;
+            out[cell] += 1.0 - image.pixels[y * image.width + x] / 255.0;
+            ++count[cell];
+        }
+    for (size_t i = 0; i < out.size(); ++i) out[i] = count[i] != 0 ? out[i] / count[i] : 0.0;
+    return out;
+}
+
+// Mean difference of two pictures' darkness, cell by cell: near 0 for the same picture.
+double Difference(const GreyImage& a, const GreyImage& b) {
+    const std::vector<double> da = Darkness(a, 12), db = Darkness(b, 12);
+    double sum = 0;
+    for (size_t i = 0; i < da.size(); ++i) sum += std::abs(da[i] - db[i]);
+    return sum / static_cast<double>(da.size());
+}
+
+class EpsOrientation : public kvxtest::LiveHandleTest {
+protected:
+    void TearDown() override {
+        SetDpi(600, 600);
+        kvxtest::LiveHandleTest::TearDown();
+    }
+    kvx::test::ScratchDir dir_;
+    LOGFONTA font_ = kvxtest::TestFont();
+};
+
+TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
+    KVX_REQUIRE_TOOL("gs");
+    KVX_REQUIRE_TOOL("zbarimg");
+    KVX_REQUIRE_TOOL("convert");
+    struct Case {
+        int32_t code;
+        const char* data;
+        int32_t achk;
+        const char* read;
+        RECT horizontal;  // the rectangle of orientations 0 and 3; 1 and 2 take it turned
+        int32_t nompc = 0, xmils = 0;
+    } cases[] = {
+        {52, "AB92554377CD", 1, "AB925543775CD", {0, 0, 6668, 1500}},  // the tall box that came out as one block
+        {0, "590123412345", 1, "5901234123457", {0, 0, 3900, 2700}},
+        {38, "0-306-40615-2", 0, "9780306406157", {0, 0, 3900, 2700}},  // the number line moves an edge out
+        {9, "Korvexa 128", 0, "Korvexa 128", {0, 0, 4000, 1500}},
+        {0, "590123412345", 1, "5901234123457", {0, 0, 1000, 1000}, 100},  // nominal size, turned
+        {9, "Korvexa 128", 0, "Korvexa 128", {0, 0, 4000, 1500}, 0, 10},   // fixed module width along the bars
+    };
+    SetDpi(300, 300);
+    for (const Case& c : cases) {
+        for (int32_t orien = 0; orien <= 3; ++orien) {
+            SCOPED_TRACE(std::string(c.data) + " orien " + std::to_string(orien));
+            const bool vertical = orien == 1 || orien == 2;
+            const RECT rect = vertical ? RECT{0, 0, c.horizontal.bottom, c.horizontal.right} : c.horizontal;
+            auto block = [&] {
+                BarParams b = kvxtest::Block(c.code, c.data);
+                b.achk = c.achk;
+                b.orien = orien;
+                b.nompc = c.nompc;
+                b.xmils = c.xmils;
+                return b;
+            };
+            BarParams p = block();
+            RECT r = rect;
+            const std::string eps = dir_.file("s.eps");
+            ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p, eps.c_str()), -1);
+            EXPECT_EQ(p.orien, orien) << "the block is the caller's again";
+            EXPECT_EQ(p.width, r.right - r.left);
+            EXPECT_EQ(p.height, r.bottom - r.top);
+            const std::string box = "%%BoundingBox: 0. 0. " + kvx::PsNumber(kvx::EpsExtent(r.right - r.left)) + " " +
+                                    kvx::PsNumber(kvx::EpsExtent(r.bottom - r.top)) + "\r\n";
+            EXPECT_NE(kvx::test::ReadText(eps).find(box), std::string::npos) << box;
+
+            const std::string rendered = dir_.file("s.eps.png");
+            const auto gs = RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r300 -sDEVICE=pnggray -sOutputFile='" +
+                                       rendered + "' '" + eps + "'");
+            ASSERT_EQ(gs.status, 0) << gs.output;
+            EXPECT_EQ(RunCommand("(zbarimg -q --raw '" + rendered + "' 2>/dev/null)").output, std::string(c.read) + "\n");
+
+            // The same symbol as a bitmap file, for comparison.
+            BarParams q = block();
+            RECT rq = rect;
+            const std::string png = dir_.file("s.png");
+            ASSERT_EQ(BarCodef(nullptr, &rq, &font_, &q, png.c_str()), 1);
+            EXPECT_EQ(std::memcmp(&r, &rq, sizeof r), 0) << "reported like the bitmap file";
+            const GreyImage fromEps = kvx::test::ConvertToGrey(rendered, dir_.file("e.pgm"));
+            const GreyImage fromPng = kvx::test::ConvertToGrey(png, dir_.file("p.pgm"));
+            ASSERT_GT(fromEps.width, 0u);
+            EXPECT_EQ(fromEps.width > fromEps.height, !vertical) << fromEps.width << " x " << fromEps.height;
+            // The same picture differs by about 0.07 (fonts, the bitmap's width rounded up to 16
+            // pixels); turned the wrong way by 0.15 or more.
+            EXPECT_LT(Difference(fromEps, fromPng), 0.11);
+        }
+    }
+}
+
+}  // namespace
