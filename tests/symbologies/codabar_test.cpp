@@ -12,6 +12,7 @@
 namespace {
 
 using kvxtest::LiveHandleTest;
+using lintest::Luhn;
 using lintest::Pattern;
 
 // The Codabar characters: bar, space, bar, space, bar, space, bar; '1' wide.
@@ -31,16 +32,6 @@ std::string Symbol(const std::string& message) {
         m += '0';
     }
     return m;
-}
-
-// Luhn: the digits at the 1st, 3rd, ... places from the right doubled, the digit sums added.
-char Luhn(const std::string& digits) {
-    int sum = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const int d = digits[digits.size() - 1 - i] - '0';
-        sum += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 // The data with every symbol character counted as the digit 0, as the modulo 10 check takes it.
@@ -104,7 +95,7 @@ TEST_F(CodabarPattern, Modulo10OfLongNumbersIsExact) {
 }
 
 TEST_F(CodabarPattern, Failures) {
-    for (const char* data : {"ab12", "12#4", "^", "^a", "^aX12", "^a\xe912"})
+    for (const char* data : {"ab12", "12#4", "^", "^a", "^aX12", "^a\xe9" "12"})
         EXPECT_EQ(Pattern(16, data).errcode, 4) << data;
     EXPECT_EQ(Pattern(16, "").errcode, 9);
 }

@@ -128,16 +128,7 @@ std::string ReadCode11(const std::vector<int>& widths) {
 
 // ---- MSI ----
 
-// MSI modulo 10 (Luhn over the digits) and the IBM modulo 11 (weights 2 to 7 from the right).
-char MsiLuhn(const std::string& digits) {
-    int sum = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const int d = digits[digits.size() - 1 - i] - '0';
-        sum += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
+// MSI modulo 10 is Luhn over the digits; modulo 11 the IBM one, weights 2 to 7 from the right.
 std::string MsiModulo11(const std::string& digits) {
     int sum = 0;
     for (size_t i = 0; i < digits.size(); ++i) sum += (digits[digits.size() - 1 - i] - '0') * static_cast<int>(2 + i % 6);
@@ -177,7 +168,7 @@ TEST(Msi, Modulo10OfLongNumbersIsExact) {
     lintest::Generator g(17);
     for (int i = 0; i < 20; ++i) {
         const std::string digits = g.From("0123456789", 1 + g.Next(60));
-        EXPECT_EQ(kvx::MsiModulo10(digits), MsiLuhn(digits)) << digits;
+        EXPECT_EQ(kvx::MsiModulo10(digits), lintest::Luhn(digits)) << digits;
     }
 }
 
@@ -301,9 +292,9 @@ TEST(DiscreteReading, MsiFromThePixels) {
         const std::string digits = g.From("0123456789", 1 + g.Next(20));
         const int32_t flags = i % 3 == 1 ? KVX_FLAG_EX1 : i % 3 == 2 ? KVX_FLAG_EX2 : 0;
         std::string expected = digits;
-        if (flags == KVX_FLAG_EX1) expected += MsiLuhn(expected);
+        if (flags == KVX_FLAG_EX1) expected += lintest::Luhn(expected);
         if (flags == KVX_FLAG_EX2) expected += MsiModulo11(expected);
-        expected += MsiLuhn(expected);
+        expected += lintest::Luhn(expected);
         EXPECT_EQ(ReadMsi(ReadModules(lintest::Params(17, digits, 1, flags), orien)), expected)
             << digits << " flags " << flags << " orien " << orien;
     }

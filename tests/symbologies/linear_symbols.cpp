@@ -133,6 +133,15 @@ std::string ReadZbar(const GreyImage& image, const std::string& switches) {
     return out;
 }
 
+char Luhn(const std::string& digits) {
+    int sum = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const int d = digits[digits.size() - 1 - i] - '0';
+        sum += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
+    }
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
 uint32_t Generator::Next(uint32_t bound) {
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<uint32_t>((static_cast<uint64_t>(state_ >> 8) * bound) >> 24);

@@ -56,6 +56,11 @@ std::string ReadZxing(const GreyImage& image, const std::string& format);
 bool HaveZbar();
 std::string ReadZbar(const GreyImage& image, const std::string& switches = "");
 
+// The Luhn check digit of Codabar and MSI written out from its definition: the digits at the
+// 1st, 3rd, ... places from the right doubled, the digits of the products and the other digits
+// added, the check making the sum a multiple of 10.
+char Luhn(const std::string& digits);
+
 // A small deterministic generator for the generated data of the reading tests.
 class Generator {
 public:
