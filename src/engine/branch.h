@@ -54,6 +54,7 @@ struct BranchContext {
     RECT barRect;                    // bar rectangle in engine units (window inset by the border)
     RECT& callerRect;                // the rectangle in caller units; a branch may move its edges
     int32_t textHeight;              // text line height in engine units, 0 when shtext is clear
+    int32_t fontPoints = 0;          // the host font's height as the pipeline doubled it, positive
 
     EngineState& state() { return ctx.engine; }
     const EngineState& state() const { return ctx.engine; }

@@ -215,7 +215,7 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
 
     // 8.-9. hooks of the code (ITF widening, book-number redirection)
     std::string elements;
-    BranchContext b{ctx, dc, module, params, sym, data, elements, RECT{}, *rect, 0};
+    BranchContext b{ctx, dc, module, params, sym, data, elements, RECT{}, *rect, 0, fontHeightPoints};
     if (BranchPrepare prepare = PrepareFor(params->code)) prepare(b);
 
     // 10. rectangle and mapping mode

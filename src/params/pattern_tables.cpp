@@ -911,6 +911,14 @@ static_assert(Rm4sccTable::kCharacters == kRm4sccRows.lines && Rm4sccTable::kBar
 static_assert(Rm4sccTable::kMatrixSize == kRm4sccMatrix.lines && Rm4sccTable::kMatrixSize == kRm4sccMatrix.length);
 static_assert(AusPostTable::kDigits == kAusPostNRows.lines && AusPostTable::kNBars == kAusPostNRows.length - 2);
 static_assert(AusPostTable::kCharacters == kAusPostCRows.lines && AusPostTable::kCBars == kAusPostCRows.length - 2);
+static_assert(TwoOfFiveTable::kRows == kTwoOfFiveRows.lines && TwoOfFiveTable::kLength == kTwoOfFiveRows.length - 2);
+static_assert(CodeBTable::kRows == kCodeBRows.lines && CodeBTable::kLength == kCodeBRows.length - 2);
+static_assert(Industrial25Table::kRows == kIndustrial25Rows.lines &&
+              Industrial25Table::kLength == kIndustrial25Rows.length - 2);
+static_assert(Code11Table::kRows == kCode11Rows.lines && Code11Table::kLength == kCode11Rows.length - 2);
+static_assert(TelepenTable::kRows == kTelepenRows.lines && TelepenTable::kLength == kTelepenRows.length - 2);
+static_assert(CodabarTable::kRows == kCodabarRows.lines && CodabarTable::kElements == kCodabarRows.length - 2);
+static_assert(Code93Table::kRows == kCode93Rows.lines && Code93Table::kModules == kCode93Rows.length - 2);
 
 // A table whose rows start after the count line; keys are keyWidth characters.
 constexpr PatternTable Table(int family, const char* text, int keyWidth, Section rows) {
@@ -1028,6 +1036,13 @@ char Code39Table::Key(int row) const {
 }
 
 Code39Table Code39Table::Standard() { return Code39Table(kCode39Patterns); }
+CodabarTable CodabarTable::Standard() { return CodabarTable(kCodabarPatterns); }
+Code93Table Code93Table::Standard() { return Code93Table(kCode93Patterns); }
+
+char Code93Table::Key(int row) const {
+    const std::string_view key = RowKey(*table_, row);
+    return key.empty() ? '\0' : key[0];
+}
 Code128Table Code128Table::Standard() { return Code128Table(kCode128Patterns); }
 EanTable EanTable::Standard() { return EanTable(kEanPatterns); }
 PostnetTable PostnetTable::Standard() { return PostnetTable(kPostnetPatterns); }

@@ -90,6 +90,75 @@ private:
     const PatternTable* table_;
 };
 
+// Tables read by row index: digit d is row d (two-of-five weights, Code B, Industrial 2 of 5,
+// Code 11 with '-' as row 10); the Telepen rows are the ASCII codes 0 to 127.
+template <int Family, int Rows, int Length>
+class IndexedTable {
+public:
+    static constexpr int kFamily = Family;
+    static constexpr int kRows = Rows;
+    static constexpr int kLength = Length;  // characters of one pattern
+
+    explicit IndexedTable(const PatternTable& table) : table_(&table) {}
+    static IndexedTable Standard() { return IndexedTable(*GetPatternTable(Family)); }
+
+    // The pattern of row i; empty outside the rows.
+    std::string_view Pattern(int row) const { return RowPattern(*table_, row); }
+
+private:
+    const PatternTable* table_;
+};
+
+// Two-of-five weights 1 2 4 7 0 of the digits ('1' wide), for the interleaved and three-bar codes.
+using TwoOfFiveTable = IndexedTable<kFamilyTwoOfFive, 10, 5>;
+// Code B digits in nine modules.
+using CodeBTable = IndexedTable<kFamilyCodeB, 10, 9>;
+// Industrial 2 of 5 digits, bars only, in eleven modules.
+using Industrial25Table = IndexedTable<kFamilyIndustrial25, 10, 11>;
+// Code 11 digits and '-' (row 10) in seven modules.
+using Code11Table = IndexedTable<kFamilyCode11, 11, 7>;
+// Telepen characters in sixteen modules, by ASCII code.
+using TelepenTable = IndexedTable<kFamilyTelepen, 128, 16>;
+
+// Codabar (family 8): seven elements per character ('1' wide), bar first; the start/stop
+// letters A B C D, then T N * E with the same patterns.
+class CodabarTable {
+public:
+    static constexpr int kRows = 24;
+    static constexpr int kElements = 7;
+
+    explicit CodabarTable(const PatternTable& table) : table_(&table) {}
+    static CodabarTable Standard();
+
+    std::string_view Widths(int row) const { return RowPattern(*table_, row); }
+    // First row keyed `key` among the first rowCount rows; -1 when none.
+    int Find(char key, int rowCount) const { return FindRow(*table_, key, rowCount); }
+
+private:
+    const PatternTable* table_;
+};
+
+// Code 93 (family 12): the 47 characters in check-value order, the four shift characters
+// ($) (%) (/) (+) last, keyed '&' ''' '(' ')'; then the full-ASCII lines.
+class Code93Table {
+public:
+    static constexpr int kRows = 47;
+    static constexpr int kCheckModulus = 47;
+    static constexpr int kModules = 8;  // of one character, without its light ninth module
+
+    explicit Code93Table(const PatternTable& table) : table_(&table) {}
+    static Code93Table Standard();
+
+    std::string_view Pattern(int row) const { return RowPattern(*table_, row); }
+    char Key(int row) const;
+    int Find(char key, int rowCount) const { return FindRow(*table_, key, rowCount); }
+    // Shift digit ('0' the character itself, '1' to '4' the shifts) and character of ASCII c.
+    std::string_view FullAscii(int c) const { return FullAsciiLine(*table_, c); }
+
+private:
+    const PatternTable* table_;
+};
+
 // Code 128 (family 4): the 11-module patterns of the symbol values 0 to 105.
 class Code128Table {
 public:

@@ -127,6 +127,7 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
         {"code39 TURNED --orien 1 --rect 0,0,1500,3500 -o v.png", ""},  // bars across, read down
         {"postnet-a 12345 --nompc 100 -o postnet.png", ""},  // every element a bar, tall or short
         {"rm4scc SN34RD1A --achk --nompc 100 -o rm4scc.png", ""},  // four-state: not a module string
+        {"itf-14 1540014128876 --achk --hbear --ex1 --ex2 --bsize 160 --nompc 50 -o box.png", ""},  // box sides
         {"code39 HELLO --font-size 60 -o tall.png", "the text leaves no room for the bars"},
         {"code39 HELLO --font-size 60 -o tall.svg", "the text leaves no room for the bars"},
         {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "222 modules do not fit in 40 pixels"},

@@ -131,7 +131,7 @@ const Case kCases[] = {
     {.name = "code128a", .code = 62, .data = "ABC123", .reduc = 15},
     {.name = "code128b-mode1", .code = 63, .data = "abc123", .mode = 1},
     {.name = "code128-embedded", .code = 9, .data = "AB\xCF" "12"},
-    // A code with no encoder yet.
+    // ITF-14 refused for its length: 13 digits without the check step.
     {.name = "itf14-refused", .code = 6, .data = "1234567890123"},
 };
 // clang-format on

@@ -89,7 +89,8 @@ std::string ReadabilityWarning(SymbolRequest r, KvxRECT rect, const KvxSIZE* siz
 
     const int lines = vertical ? m.width : m.height;
     int crossing = 0;
-    for (int line = 0; line < lines; ++line) crossing += DarkRuns(m, line, vertical) == bars;
+    // At least: a bearer box or marks beside the bars add runs of their own.
+    for (int line = 0; line < lines; ++line) crossing += DarkRuns(m, line, vertical) >= bars;
     if (crossing >= std::max(2, lines / 20)) return {};
 
     const int across = vertical ? m.height : m.width;

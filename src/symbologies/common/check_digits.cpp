@@ -50,4 +50,21 @@ int Gs1CheckDigit(std::string_view digits) {
     return static_cast<int>(((sum + 9) / 10) * 10 - sum);
 }
 
+int DoubledDigitSumCheck(std::span<const int> values) {
+    int64_t sum = 0;
+    int carry = 0;  // of the doubling, from the lower places of N
+    bool doubled = true;
+    for (size_t k = values.size(); k-- > 0; doubled = !doubled) {
+        if (!doubled) {
+            sum += values[k];
+            continue;
+        }
+        const int twice = 2 * values[k] + carry;
+        sum += twice % 10;
+        carry = twice / 10;
+    }
+    for (; carry > 0; carry /= 10) sum += carry % 10;
+    return static_cast<int>((10 - sum % 10) % 10);
+}
+
 }  // namespace kvx

@@ -27,4 +27,11 @@ int64_t WeightedSum(std::span<const int> values, std::span<const int> weights, W
 int WeightedModulo(std::string_view digits, std::span<const int> weights, int modulus, WeightsFrom from);
 int WeightedModulo(std::span<const int> values, std::span<const int> weights, int modulus, WeightsFrom from);
 
+// The modulo 10 check of Codabar and MSI: the characters at the 1st, 3rd, ... places from the
+// right, in their order, form a number N; s = the digit sum of 2N plus the values of the other
+// characters; the check is the next multiple of 10 not below s, minus s. values holds each
+// character's digit (0 to 15) from the left; 2N is doubled digit by digit with its carries, so
+// the digit sum is exact at any length.
+int DoubledDigitSumCheck(std::span<const int> values);
+
 }  // namespace kvx

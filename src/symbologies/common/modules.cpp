@@ -10,4 +10,12 @@ void AppendWidths(std::string& modules, std::string_view widths, bool firstDark)
     }
 }
 
+void AppendWideNarrow(std::string& modules, std::string_view pattern, int wideModules, bool firstDark) {
+    bool dark = firstDark;
+    for (const char e : pattern) {
+        modules.append(e == '1' ? static_cast<size_t>(wideModules) : 1, dark ? '1' : '0');
+        dark = !dark;
+    }
+}
+
 }  // namespace kvx

@@ -10,4 +10,8 @@ namespace kvx {
 // or '0' (light) characters, the colours alternating from the first, dark when firstDark.
 void AppendWidths(std::string& modules, std::string_view widths, bool firstDark);
 
+// Appends a narrow/wide pattern ('1' wide, anything else narrow) as modules: a narrow element is
+// one module, a wide element wideModules modules, the colours alternating from the first.
+void AppendWideNarrow(std::string& modules, std::string_view pattern, int wideModules, bool firstDark);
+
 }  // namespace kvx
