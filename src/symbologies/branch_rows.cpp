@@ -3,6 +3,7 @@
 // with error 2 until then.
 #include "engine/branch.h"
 #include "params/symbology_codes.h"
+#include "symbologies/databar/databar.h"
 #include "symbologies/linear/code128.h"
 #include "symbologies/linear/code39.h"
 #include "symbologies/linear/ean_branch.h"
@@ -34,7 +35,7 @@ const BranchRow kBranchRows[] = {
     {{kAustraliaPost}, nullptr, nullptr, nullptr},
     {{kOneCode}, nullptr, nullptr, nullptr},
     {{kCode93, kExtCode93}, nullptr, nullptr, nullptr},  // Code 93 family
-    {{kDataBarOmni, kDataBarTruncated, kDataBarLimited, kDataBarExpanded}, nullptr, nullptr, nullptr},  // GS1 DataBar
+    {{kDataBarOmni, kDataBarTruncated, kDataBarLimited, kDataBarExpanded}, DrawDataBar, nullptr, nullptr},  // GS1 DataBar
 };
 
 }  // namespace
