@@ -68,14 +68,9 @@ constexpr std::array<std::array<int8_t, kMaxFinders>, kMaxFinders - kMinFinders 
     {1, 7, 2, 8, 3, 10, 4, 11, 5, 12, 6},
 }};
 
-CharacterWidths ExpandedCharacter(int32_t value) {
-    const CharacterGroup& g = GroupOf(kGroups, value);
-    const int32_t v = value - g.boundary;
-    const ElementWidths odd = DataBarWidths(v / g.combinations, g.oddModules, kSetElements, g.widestOdd, false);
-    const ElementWidths even = DataBarWidths(v % g.combinations, kCharacterModules - g.oddModules, kSetElements,
-                                             kDataBarWidestPair - g.widestOdd, true);
-    return Interleave(odd, even);
-}
+constexpr CharacterSet kCharacters = {kGroups, kCharacterModules, kSetElements, false, false};
+
+CharacterWidths ExpandedCharacter(int32_t value) { return DataBarCharacter(kCharacters, value); }
 
 int32_t Weighted(const CharacterWidths& c, int row) {
     int32_t sum = 0;
@@ -362,6 +357,13 @@ int32_t ExpandedGeneralPurpose(std::string_view data, std::string& bits) {
         if (bits.size() > kMaxBits) return KVX_ERR_LENGTH;
         const char x = s[i];
         const size_t remain = s.size() - i;
+        if (mode != Mode::kNumeric && x == kFnc1) {
+            // An identifier follows: back to numeric mode.
+            bits += "01111";
+            ++i;
+            mode = Mode::kNumeric;
+            continue;
+        }
         switch (mode) {
             case Mode::kNumeric:
                 if (remain >= 2 && IsNumeric(x) && IsNumeric(s[i + 1])) {
@@ -381,12 +383,8 @@ int32_t ExpandedGeneralPurpose(std::string_view data, std::string& bits) {
                 }
                 break;
             case Mode::kAlphanumeric:
-                if (x == kFnc1) {
-                    bits += "01111";
-                    ++i;
-                    mode = Mode::kNumeric;
-                } else if ((remain >= 6 && NextAre(s, i, 6, IsNumeric)) ||
-                           ((remain == 4 || remain == 5) && NextAre(s, i, 4, IsNumeric))) {
+                if ((remain >= 6 && NextAre(s, i, 6, IsNumeric)) ||
+                    ((remain == 4 || remain == 5) && NextAre(s, i, 4, IsNumeric))) {
                     bits += "000";
                     mode = Mode::kNumeric;
                 } else if (IsAlphanumeric(x)) {
@@ -398,12 +396,8 @@ int32_t ExpandedGeneralPurpose(std::string_view data, std::string& bits) {
                 }
                 break;
             case Mode::kIso646:
-                if (x == kFnc1) {
-                    bits += "01111";
-                    ++i;
-                    mode = Mode::kNumeric;
-                } else if (NextAre(s, i, 10, IsAlphanumeric) && remain > 3 &&
-                           !NextAre(s, i, 4, [](char c) { return !IsNumeric(c); })) {
+                if (NextAre(s, i, 10, IsAlphanumeric) && remain > 3 &&
+                    !NextAre(s, i, 4, [](char c) { return !IsNumeric(c); })) {
                     bits += "000";
                     mode = Mode::kNumeric;
                 } else if (NextAre(s, i, 10, IsAlphanumeric) && remain > 4) {

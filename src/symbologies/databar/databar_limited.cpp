@@ -39,14 +39,7 @@ constexpr int32_t kCheckSetModules = 8;
 constexpr int kCheckSetElements = 6;
 constexpr int32_t kCheckWidest = 3;
 
-CharacterWidths LimitedCharacter(int32_t value) {
-    const CharacterGroup& g = GroupOf(kGroups, value);
-    const int32_t v = value - g.boundary;
-    const ElementWidths odd = DataBarWidths(v / g.combinations, g.oddModules, kSetElements, g.widestOdd, true);
-    const ElementWidths even = DataBarWidths(v % g.combinations, kCharacterModules - g.oddModules, kSetElements,
-                                             kDataBarWidestPair - g.widestOdd, false);
-    return Interleave(odd, even);
-}
+constexpr CharacterSet kCharacters = {kGroups, kCharacterModules, kSetElements, false, true};
 
 int32_t Checksum(const CharacterWidths& left, const CharacterWidths& right) {
     int32_t sum = 0;
@@ -64,8 +57,9 @@ int32_t EncodeDataBarLimited(std::string_view data, std::string& widths) {
     if (const int32_t error = DataBarItemValue(data, value)) return error;
     const int64_t left = value / kCharacterValues;
     if (left >= kLeftLimit) return KVX_ERR_DATA;
-    const CharacterWidths leftCharacter = LimitedCharacter(static_cast<int32_t>(left));
-    const CharacterWidths rightCharacter = LimitedCharacter(static_cast<int32_t>(value % kCharacterValues));
+    const CharacterWidths leftCharacter = DataBarCharacter(kCharacters, static_cast<int32_t>(left));
+    const CharacterWidths rightCharacter =
+        DataBarCharacter(kCharacters, static_cast<int32_t>(value % kCharacterValues));
     const int32_t check = kCheckValues[static_cast<size_t>(Checksum(leftCharacter, rightCharacter))];
     const ElementWidths first =
         DataBarWidths(check / kCheckSetCombinations, kCheckSetModules, kCheckSetElements, kCheckWidest, true);

@@ -38,23 +38,8 @@ constexpr std::array<std::string_view, 9> kFinders = {
 };
 constexpr int kFinderCount = static_cast<int>(kFinders.size());
 
-CharacterWidths OutsideCharacter(int32_t value) {
-    const CharacterGroup& g = GroupOf(kOutsideGroups, value);
-    const int32_t v = value - g.boundary;
-    const ElementWidths odd = DataBarWidths(v / g.combinations, g.oddModules, kSetElements, g.widestOdd, true);
-    const ElementWidths even = DataBarWidths(v % g.combinations, kOutsideModules - g.oddModules, kSetElements,
-                                             kDataBarWidestPair - g.widestOdd, false);
-    return Interleave(odd, even);
-}
-
-CharacterWidths InsideCharacter(int32_t value) {
-    const CharacterGroup& g = GroupOf(kInsideGroups, value);
-    const int32_t v = value - g.boundary;
-    const ElementWidths odd = DataBarWidths(v % g.combinations, g.oddModules, kSetElements, g.widestOdd, false);
-    const ElementWidths even = DataBarWidths(v / g.combinations, kInsideModules - g.oddModules, kSetElements,
-                                             kDataBarWidestPair - g.widestOdd, true);
-    return Interleave(odd, even);
-}
+constexpr CharacterSet kOutside = {kOutsideGroups, kOutsideModules, kSetElements, false, true};
+constexpr CharacterSet kInside = {kInsideGroups, kInsideModules, kSetElements, true, false};
 
 // The checksum of the four characters, as the finder pair (left * 9 + right) it selects.
 int32_t FinderPairValue(const std::array<CharacterWidths, kCharacters>& characters) {
@@ -77,10 +62,10 @@ int32_t EncodeDataBarOmni(std::string_view data, std::string& widths) {
     const int64_t left = value / kPairValues;
     const int64_t right = value % kPairValues;
     const std::array<CharacterWidths, kCharacters> characters = {
-        OutsideCharacter(static_cast<int32_t>(left / kInsideValues)),
-        InsideCharacter(static_cast<int32_t>(left % kInsideValues)),
-        OutsideCharacter(static_cast<int32_t>(right / kInsideValues)),
-        InsideCharacter(static_cast<int32_t>(right % kInsideValues)),
+        DataBarCharacter(kOutside, static_cast<int32_t>(left / kInsideValues)),
+        DataBarCharacter(kInside, static_cast<int32_t>(left % kInsideValues)),
+        DataBarCharacter(kOutside, static_cast<int32_t>(right / kInsideValues)),
+        DataBarCharacter(kInside, static_cast<int32_t>(right % kInsideValues)),
     };
     const int32_t pair = FinderPairValue(characters);
     widths.clear();

@@ -69,6 +69,17 @@ CharacterWidths Interleave(const ElementWidths& odd, const ElementWidths& even) 
     return c;
 }
 
+CharacterWidths DataBarCharacter(const CharacterSet& set, int32_t value) {
+    const CharacterGroup& g = GroupOf(set.groups, value);
+    const int32_t v = value - g.boundary;
+    const int32_t oddValue = set.oddFastest ? v % g.combinations : v / g.combinations;
+    const int32_t evenValue = set.oddFastest ? v / g.combinations : v % g.combinations;
+    const ElementWidths odd = DataBarWidths(oddValue, g.oddModules, set.elements, g.widestOdd, set.oddNoNarrow);
+    const ElementWidths even = DataBarWidths(evenValue, set.modules - g.oddModules, set.elements,
+                                             kDataBarWidestPair - g.widestOdd, !set.oddNoNarrow);
+    return Interleave(odd, even);
+}
+
 void AppendElements(std::string& out, const CharacterWidths& c, bool reversed) {
     for (int i = 0; i < c.count; ++i) out += static_cast<char>('0' + c[reversed ? c.count - 1 - i : i]);
 }

@@ -55,6 +55,19 @@ CharacterWidths Interleave(const ElementWidths& odd, const ElementWidths& even);
 // The widest odd and the widest even element of a character add up to this.
 constexpr int32_t kDataBarWidestPair = 9;
 
+// One kind of character: its groups, its modules and elements per set, which set's value varies
+// fastest, and which set may have no narrow element (the other must have one).
+struct CharacterSet {
+    std::span<const CharacterGroup> groups;
+    int32_t modules;
+    int elements;  // of each set
+    bool oddFastest;
+    bool oddNoNarrow;
+};
+
+// The elements of the character of that value.
+CharacterWidths DataBarCharacter(const CharacterSet& set, int32_t value);
+
 // Appends widths as digits, forward or read from the last element.
 void AppendElements(std::string& out, const CharacterWidths& c, bool reversed);
 void AppendElements(std::string& out, std::string_view widths, bool reversed);
