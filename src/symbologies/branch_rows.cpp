@@ -3,6 +3,7 @@
 // with error 2 until then.
 #include "engine/branch.h"
 #include "params/symbology_codes.h"
+#include "symbologies/databar/databar.h"
 #include "symbologies/linear/codabar.h"
 #include "symbologies/linear/code11.h"
 #include "symbologies/linear/code128.h"
@@ -56,7 +57,7 @@ const BranchRow kBranchRows[] = {
     {{kAustraliaPost}, DrawAustraliaPost, nullptr, nullptr},
     {{kOneCode}, DrawOneCode, nullptr, nullptr},
     {{kCode93, kExtCode93}, DrawCode93Family, nullptr, nullptr},
-    {{kDataBarOmni, kDataBarTruncated, kDataBarLimited, kDataBarExpanded}, nullptr, nullptr, nullptr},  // GS1 DataBar
+    {{kDataBarOmni, kDataBarTruncated, kDataBarLimited, kDataBarExpanded}, DrawDataBar, nullptr, nullptr},  // GS1 DataBar
 };
 
 }  // namespace

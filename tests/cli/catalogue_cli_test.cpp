@@ -33,8 +33,7 @@ TEST(CliList, PrintsEverySymbologyAndWhetherItDraws) {
         ++rows;
     }
     EXPECT_EQ(rows, 72);
-    EXPECT_GT(drawing, 0);
-    EXPECT_LT(drawing, 72);
+    EXPECT_EQ(drawing, 72) << "every catalogue code has its encoder";
     EXPECT_NE(r.out.find("3900 x 2700"), std::string::npos);
 }
 
