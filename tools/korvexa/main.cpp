@@ -14,8 +14,8 @@ namespace kvxcli {
 namespace {
 
 // Every command, in the order the help lists them; a new command is one more entry.
-const Command* const kCommands[] = {&kListCommand, &kInfoCommand,  &kErrorCommand,
-                                    &kPatternCommand, &kDrawCommand, &kBatchCommand};
+const Command* const kCommands[] = {&kListCommand,  &kInfoCommand,     &kErrorCommand, &kPatternCommand,
+                                    &kDrawCommand,  &kBatchCommand,    &kSettingsCommand, &kDialogCommand};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: korvexa COMMAND [ARGS]\n       korvexa --version\n\nCommands:\n");
@@ -30,7 +30,9 @@ void PrintUsage(FILE* out) {
                  "  korvexa info ean13 --data 590123412345 --achk\n"
                  "  korvexa pattern \"Code 128\" \"Korvexa 128\"\n"
                  "  korvexa draw code39 HELLO --achk -o hello.png\n"
-                 "  korvexa batch labels.csv --dpi 300\n");
+                 "  korvexa batch labels.csv --dpi 300\n"
+                 "  korvexa settings set code 9 && korvexa draw --stored ABC-123 -o stored.png\n"
+                 "  korvexa dialog\n");
 }
 
 const Command* FindCommand(const std::string& name) {
