@@ -48,7 +48,7 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
     a.Section("Draw options");
     a.Value("output", 'o', "FILE", "the file to write, replaced only when complete; - for standard output",
             [&output](const std::string& v) { output = v; });
-    a.Flag("stored", 0, "draw DATA with the stored settings (see 'korvexa settings'), at their size: no CODE",
+    a.Flag("stored", 0, "draw DATA with the stored settings ('korvexa settings'), at their size",
            [&stored] { stored = true; });
     place.AddTo(a);
     symbol.AddTo(a);
