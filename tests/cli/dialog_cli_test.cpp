@@ -31,7 +31,7 @@ protected:
         Write("config/Quorix/korset.ini", kStored);
     }
     kvxtest::CliResult Run(const std::string& command) const {
-        return Shell("export XDG_CONFIG_HOME=\"$PWD/config\" HOME=\"$PWD/home\"; " + command);
+        return ConfigShell(command);
     }
     std::string File() const { return Read("config/Quorix/korset.ini"); }
 };

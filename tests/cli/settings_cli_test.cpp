@@ -14,9 +14,8 @@ namespace {
 
 class SettingsCli : public kvxtest::CliFolder {
 protected:
-    // A command with the folder's configuration home (never the real ~/.config).
     kvxtest::CliResult Run(const std::string& command) const {
-        return Shell("export XDG_CONFIG_HOME=\"$PWD/config\" HOME=\"$PWD/home\"; " + command);
+        return ConfigShell(command);
     }
     std::string File() const { return Read("config/Quorix/korset.ini"); }
     void WriteFile(const std::string& content) const {

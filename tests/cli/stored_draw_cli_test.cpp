@@ -11,7 +11,7 @@ namespace {
 class StoredDrawCli : public kvxtest::CliFolder {
 protected:
     kvxtest::CliResult Run(const std::string& command) const {
-        return Shell("export XDG_CONFIG_HOME=\"$PWD/config\" HOME=\"$PWD/home\"; " + command);
+        return ConfigShell(command);
     }
     void Set(const std::string& settings) const {
         const auto r = Run("for s in " + settings + "; do $K settings set ${s%=*} ${s#*=} >/dev/null || exit 1; done");

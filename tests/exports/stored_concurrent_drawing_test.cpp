@@ -18,6 +18,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "support/symbol_image.h"
+#include "threads_at_once.h"
 
 namespace {
 
@@ -50,18 +51,6 @@ const Call kCalls[] = {
     {"dib-host", Export::Dib, "DIB 2", 0, {0, 0, 3000, 1200}, nullptr},
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// EPS files carry the day they were written; two runs either side of midnight would differ.
-std::string WithoutDate(std::string eps) {
-    const size_t at = eps.find("%%CreationDate:");
-    if (at != std::string::npos) eps.erase(at, eps.find('\n', at) - at);
-    return eps;
-}
-
 std::string Rect(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -87,7 +76,7 @@ std::string Draw(const Call& call, const fs::path& dir, int serial) {
         case Export::File: {
             const fs::path path = dir / (std::string(call.name) + "-" + std::to_string(serial) + call.extension);
             const int32_t r = BarCds(call.data, path.c_str());
-            const std::string bytes = WithoutDate(ReadFile(path));
+            const std::string bytes = kvxtest::WithoutDate(kvxtest::FileBytes(path));
             fs::remove(path);
             return std::to_string(r) + ":" + bytes;
         }
@@ -133,8 +122,7 @@ protected:
     fs::path dir_;
 };
 
-// Each thread starts on another call and goes round all of them for a set time
-// (KVX_STRESS_SECONDS, 3 by default).
+// Eight threads going round the calls at once.
 TEST_F(StoredConcurrentDrawing, EveryResultEqualsTheCallMadeAlone) {
     std::vector<std::string> expected;
     for (const Call& call : kCalls) expected.push_back(Draw(call, dir_, -1));
@@ -142,31 +130,11 @@ TEST_F(StoredConcurrentDrawing, EveryResultEqualsTheCallMadeAlone) {
     EXPECT_EQ(expected[4].compare(0, 2, "0 "), 0) << "82 characters give no metafile";
     for (size_t i : {0, 2, 3, 5, 6, 7, 8, 9}) EXPECT_GT(expected[i].size(), 100u) << kCalls[i].name << " draws nothing";
 
-    const char* env = std::getenv("KVX_STRESS_SECONDS");
-    const double seconds = env ? std::atof(env) : 3.0;
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    constexpr int kThreads = 8;
-    constexpr size_t kCallCount = std::size(kCalls);
-    std::atomic<int> calls{0};
-    std::vector<std::vector<std::string>> mismatches(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            int serial = t * 1000000;
-            for (size_t i = static_cast<size_t>(t);; ++i) {
-                // At least one round, so that every call ran on every thread.
-                if (i >= static_cast<size_t>(t) + kCallCount && std::chrono::steady_clock::now() >= stop) break;
-                const Call& call = kCalls[i % kCallCount];
-                if (Draw(call, dir_, serial++) != expected[i % kCallCount]) mismatches[t].push_back(call.name);
-                ++calls;
-            }
-        });
-    }
-    for (std::thread& th : threads) th.join();
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << ": " << mismatches[t].size()
-                                           << " results differ, first " << mismatches[t].front();
-    EXPECT_GE(calls.load(), kThreads * static_cast<int>(kCallCount));
+    int calls = 0;
+    const std::vector<size_t> differ = kvxtest::CallsThatDiffer(
+        expected, [&](size_t i, int serial) { return Draw(kCalls[i], dir_, serial); }, &calls);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " results differ, first " << kCalls[differ.front()].name;
+    EXPECT_GE(calls, kvxtest::kThreadsAtOnce * static_cast<int>(std::size(kCalls)));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename(), "config") << "left behind: " << entry.path();
 }
