@@ -3,8 +3,8 @@
  * The library draws through its own implementation of the Windows drawing, clipboard and
  * memory calls. These exports let a host release and read every handle the drawing exports
  * give it, and make its own device contexts (a memory bitmap, the screen, or a cairo context).
- * Each has the arguments and results of the Windows function after "Kvx"; the two file calls
- * at the end are the library's own.
+ * Each has the arguments and results of the Windows function after "Kvx"; the file, settings
+ * and dialog calls at the end are the library's own.
  */
 #ifndef KORVEXA_PLATFORM_H
 #define KORVEXA_PLATFORM_H
@@ -291,6 +291,23 @@ KVX_API int KvxLiveObjects(void);
 KVX_API KvxBOOL KvxSetFileSync(KvxBOOL sync);
 KVX_API KvxBOOL KvxWriteFile(const char *path, const void *data, size_t size);
 KVX_API int KvxGetLastFileError(void);
+
+/* The settings file of the stored settings (korvexa.h), one value by its name ("code", "wd",
+ * "fontnm", "zc0", ...) in its text form, Windows-1252. These read and write the file only: the
+ * settings a process has loaded stay as they are until it reads them again (BarInit makes the
+ * next stored-settings call do so).
+ * KvxGetStoredSetting: the value's text as the file holds it, or its default when the file does
+ * not hold it, into text (size bytes with the NUL; cut to fit); *number (may be null) gets the
+ * number the library reads the text as, by its leading digits. 1 when the file holds the value,
+ * 0 when it is the default, -1 for a name the settings do not have (text then empty).
+ * KvxSetStoredSetting: writes the text as the value, or its default when text is null; a null
+ * name writes every value's default at once. Other values and groups of the file stay. 1 when
+ * written, 0 for an unknown name or a file that cannot be written (the file is then unchanged).
+ * KvxCanShowDialogs: 1 when the dialogs of korvexa.h can be shown now (a display and the view
+ * module libkorvexa-gtk.so; this loads the module), 0 when they would return 0 at once. */
+KVX_API int KvxGetStoredSetting(const char *name, char *text, int size, int32_t *number);
+KVX_API KvxBOOL KvxSetStoredSetting(const char *name, const char *text);
+KVX_API KvxBOOL KvxCanShowDialogs(void);
 
 #ifdef __cplusplus
 }

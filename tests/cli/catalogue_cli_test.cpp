@@ -132,7 +132,7 @@ TEST(CliError, PrintsTheMessagesOfTheErrorCodes) {
 TEST(CliTopLevel, HelpVersionAndUnknownCommands) {
     const auto top = RunCli(KVX_CLI, {"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* command : {"list", "info", "error", "pattern", "draw", "batch"})
+    for (const char* command : {"list", "info", "error", "pattern", "draw", "batch", "settings", "dialog"})
         EXPECT_NE(top.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     EXPECT_NE(top.out.find("Exit status"), std::string::npos);
     const auto info = RunCli(KVX_CLI, {"info", "--help"});

@@ -58,6 +58,12 @@ protected:
         return result;
     }
 
+    // Shell with a configuration home in the folder: the tool's stored settings are its own,
+    // never the real ~/.config.
+    CliResult ConfigShell(const std::string& command) const {
+        return Shell("export XDG_CONFIG_HOME=\"$PWD/config\" HOME=\"$PWD/home\"; " + command);
+    }
+
     std::string dir_;
 };
 

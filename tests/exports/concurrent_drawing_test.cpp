@@ -19,6 +19,7 @@
 #include "korvexa_platform.h"
 #include "platform/win.h"
 #include "support/symbol_image.h"
+#include "threads_at_once.h"
 
 namespace {
 
@@ -54,18 +55,6 @@ const Job kJobs[] = {
 };
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// EPS files carry the day they were written; two runs either side of midnight would differ.
-std::string WithoutDate(std::string eps) {
-    const size_t at = eps.find("%%CreationDate:");
-    if (at != std::string::npos) eps.erase(at, eps.find('\n', at) - at);
-    return eps;
-}
 
 // One drawing: what the export returned and reported, and the bytes it made.
 std::string Draw(const Job& job, const fs::path& dir, int serial) {
@@ -108,7 +97,7 @@ std::string Draw(const Job& job, const fs::path& dir, int serial) {
         case Export::File: {
             const fs::path path = dir / (std::string(job.name) + "-" + std::to_string(serial) + job.extension);
             const int32_t r = BarCodef(nullptr, &rect, &font, &p, path.c_str());
-            result = std::to_string(r) + ":" + WithoutDate(ReadFile(path));
+            result = std::to_string(r) + ":" + kvxtest::WithoutDate(kvxtest::FileBytes(path));
             fs::remove(path);
             break;
         }
@@ -131,39 +120,18 @@ protected:
     fs::path dir_;
 };
 
-// Eight threads, each starting on another job and going round all of them, for a set time
-// (KVX_STRESS_SECONDS, 3 by default); every result must equal the one drawn alone.
+// Eight threads going round the jobs at once; every result must equal the one drawn alone.
 TEST_F(ConcurrentDrawing, EveryResultEqualsTheDrawingMadeAlone) {
     std::vector<std::string> expected;
     for (const Job& job : kJobs) {
         expected.push_back(Draw(job, dir_, -1));
         ASSERT_NE(expected.back().find("|err=0 "), std::string::npos) << job.name << " does not draw";
     }
-    const char* env = std::getenv("KVX_STRESS_SECONDS");
-    const double seconds = env ? std::atof(env) : 3.0;
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    constexpr int kThreads = 8;
-    constexpr size_t kJobCount = std::size(kJobs);
-    std::atomic<int> drawings{0};
-    std::vector<std::vector<std::string>> mismatches(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            int serial = t * 1000000;
-            for (size_t i = static_cast<size_t>(t);; ++i) {
-                // At least one round, so that every job ran on every thread.
-                if (i >= static_cast<size_t>(t) + kJobCount && std::chrono::steady_clock::now() >= stop) break;
-                const Job& job = kJobs[i % kJobCount];
-                if (Draw(job, dir_, serial++) != expected[i % kJobCount]) mismatches[t].push_back(job.name);
-                ++drawings;
-            }
-        });
-    }
-    for (std::thread& th : threads) th.join();
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << ": " << mismatches[t].size()
-                                           << " results differ, first " << mismatches[t].front();
-    EXPECT_GE(drawings.load(), kThreads * static_cast<int>(kJobCount));
+    int drawings = 0;
+    const std::vector<size_t> differ = kvxtest::CallsThatDiffer(
+        expected, [&](size_t i, int serial) { return Draw(kJobs[i], dir_, serial); }, &drawings);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " results differ, first " << kJobs[differ.front()].name;
+    EXPECT_GE(drawings, kvxtest::kThreadsAtOnce * static_cast<int>(std::size(kJobs)));
     EXPECT_TRUE(fs::is_empty(dir_)) << "files left behind";
 }
 

@@ -12,6 +12,21 @@ namespace {
 constexpr int kFirstLongId = 256;
 constexpr int kHelpId = 'h';
 
+// An option's help from column 26, in lines of at most 75 characters broken at spaces.
+void PrintWrapped(const std::string& text) {
+    constexpr size_t kWidth = 75;
+    size_t start = 0;
+    do {
+        size_t end = text.size();
+        if (end - start > kWidth) {
+            const size_t space = text.rfind(' ', start + kWidth);
+            end = space != std::string::npos && space > start ? space : start + kWidth;
+        }
+        std::printf("%s%s\n", start == 0 ? "" : std::string(25, ' ').c_str(), text.substr(start, end - start).c_str());
+        start = text.find_first_not_of(' ', end);
+    } while (start != std::string::npos && start < text.size());
+}
+
 }  // namespace
 
 void Arguments::Section(const char* title) { headings_.push_back({options_.size(), title}); }
@@ -58,6 +73,7 @@ std::optional<std::vector<std::string>> Arguments::Parse(const std::vector<std::
 
     const std::string see = " (see 'korvexa " + std::string(command_.name) + " --help')";
     std::vector<std::string> rest;
+    given_.clear();
     bool help = false;
     optind = 0;  // a fresh scan: getopt keeps its place in globals
     opterr = 0;
@@ -79,6 +95,7 @@ std::optional<std::vector<std::string>> Arguments::Parse(const std::vector<std::
             const std::string name = optopt > 0 ? std::string("-") + char(optopt) : given.substr(0, given.find('='));
             throw UsageError{"unknown option '" + name + "' for '" + command_.name + "'" + see};
         } else if (const Option* o = Find(id)) {
+            given_.push_back(Spelling(*o));
             o->set(optarg != nullptr ? optarg : "");
         }
     }
@@ -102,10 +119,11 @@ void Arguments::PrintHelp() const {
         std::string left = o.shortName != 0 ? std::string("-") + o.shortName + ", " : "";
         left += "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
         if (left.size() > 22) {
-            std::printf("  %s\n  %-22s %s\n", left.c_str(), "", o.help.c_str());
+            std::printf("  %s\n  %-22s ", left.c_str(), "");
         } else {
-            std::printf("  %-22s %s\n", left.c_str(), o.help.c_str());
+            std::printf("  %-22s ", left.c_str());
         }
+        PrintWrapped(o.help);
     }
     std::printf("  %-22s %s\n", "-h, --help", "this help");
     if (command_.examples != nullptr && *command_.examples != '\0') std::printf("\nExamples:\n%s", command_.examples);

@@ -29,6 +29,9 @@ public:
 
     void PrintHelp() const;
 
+    // The options the last Parse met, as "--name", in the order given.
+    const std::vector<std::string>& Given() const { return given_; }
+
 private:
     struct Option {
         std::string name;
@@ -47,6 +50,7 @@ private:
     const Command& command_;
     std::vector<Option> options_;
     std::vector<Heading> headings_;
+    std::vector<std::string> given_;
 };
 
 }  // namespace kvxcli

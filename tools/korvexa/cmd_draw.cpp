@@ -1,5 +1,7 @@
 // draw: writes a symbol to a file, the format chosen by the file name's extension.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "arguments.h"
@@ -10,18 +12,49 @@
 namespace kvxcli {
 namespace {
 
+// What --stored goes with: the stored settings give the symbology, options, font and size.
+constexpr const char* kWithStored[] = {"--stored", "--output", "--dpi", "--format", "--encoding"};
+
+void Report(const std::string& written, const std::string& warning) {
+    if (!warning.empty()) std::fprintf(stderr, "korvexa: warning: %s\n", warning.c_str());
+    if (!written.empty()) std::printf("%s\n", written.c_str());
+}
+
+int DrawStored(const Arguments& a, const std::vector<std::string>& rest, const std::string& output,
+               const Placement& place, const SymbolOptions& symbol) {
+    for (const std::string& given : a.Given())
+        if (std::find(std::begin(kWithStored), std::end(kWithStored), given) == std::end(kWithStored))
+            throw UsageError{"--stored draws with the stored settings: " + given +
+                             " cannot be combined with it ('korvexa settings set' changes them)"};
+    if (rest.empty()) throw UsageError{"--stored needs the data"};
+    if (rest.size() > 1) throw UsageError{"--stored takes only the data: the stored settings give the symbology"};
+    if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
+    const FileFormat* f = place.format != nullptr ? place.format : FormatOfName(output);
+    if (f != nullptr && f->needsSize)
+        throw UsageError{std::string("a .") + f->extension + " file is written at a pixel size, which --stored does not take"};
+    place.FormatFor(output);
+    std::string warning;
+    const std::string written = DrawStoredToTarget(symbol.LibraryData(rest[0]), place, output, &warning);
+    Report(written, warning);
+    return kExitOk;
+}
+
 int RunDraw(const Command& self, const std::vector<std::string>& args) {
     SymbolOptions symbol;
     Placement place;
     std::string output;
+    bool stored = false;
     Arguments a(self);
     a.Section("Draw options");
     a.Value("output", 'o', "FILE", "the file to write, replaced only when complete; - for standard output",
             [&output](const std::string& v) { output = v; });
+    a.Flag("stored", 0, "draw DATA with the stored settings ('korvexa settings'), at their size",
+           [&stored] { stored = true; });
     place.AddTo(a);
     symbol.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
+    if (stored) return DrawStored(a, *rest, output, place, symbol);
     if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
     if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
     if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
@@ -29,26 +62,30 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
     std::string warning;
     const std::string written = DrawToTarget(symbol.request(), place, output, &warning);
-    if (!warning.empty()) std::fprintf(stderr, "korvexa: warning: %s\n", warning.c_str());
-    if (!written.empty()) std::printf("%s\n", written.c_str());
+    Report(written, warning);
     return kExitOk;
 }
 
 }  // namespace
 
 const Command kDrawCommand = {
-    "draw", "draw CODE DATA -o FILE [options]", "a symbol in a file: .png .bmp .gif .pcx .eps .wmf .svg .pdf",
+    "draw", "draw CODE DATA -o FILE [options]\n       korvexa draw --stored DATA -o FILE [--dpi N] [--format EXT]",
+    "a symbol in a file: .png .bmp .gif .pcx .eps .wmf .svg .pdf",
     "Draws a symbol into a file. The format follows the extension of FILE (or --format):\n"
     ".png .bmp .gif .pcx (bitmaps at the resolution of --dpi), .dib (with --size), .eps\n"
     "(vector PostScript), .wmf (placeable Windows metafile), .svg and .pdf (vector, at the\n"
     "drawing's physical size). DATA - reads the data from standard input; -o - writes the\n"
-    "file to standard output. A warning says when the drawing leaves the symbol unreadable.\n",
+    "file to standard output. A warning says when the drawing leaves the symbol unreadable.\n"
+    "--stored draws 1 to 79 characters with the stored settings, as a host's BarCds does:\n"
+    "their symbology, options, font and size ('korvexa settings show' lists them).\n",
     "  korvexa draw \"Code 39\" HELLO -o hello.png\n"
     "  korvexa draw 8 CODE39 --achk --dpi 300 -o code39.gif\n"
     "  korvexa draw code39 LABEL --rect 0,0,6000,2000 -o label.pdf\n"
     "  korvexa draw 8 ABC --size 400x120 -o small.bmp\n"
+    "  korvexa draw ean13 590123412345 --achk --whole-pixels --dpi 203 -o label.png\n"
     "  korvexa draw ean13 590123412345 --achk --format svg -o - > ean.svg\n"
-    "  echo 'Grüße' | korvexa draw \"Code 128\" - -o greeting.png\n",
+    "  echo 'Grüße' | korvexa draw \"Code 128\" - -o greeting.png\n"
+    "  korvexa draw --stored 'ORDER 4711' -o order.png\n",
     RunDraw};
 
 }  // namespace kvxcli

@@ -11,5 +11,7 @@ extern const Command kErrorCommand;
 extern const Command kPatternCommand;
 extern const Command kDrawCommand;
 extern const Command kBatchCommand;
+extern const Command kSettingsCommand;
+extern const Command kDialogCommand;
 
 }  // namespace kvxcli

@@ -14,8 +14,8 @@ namespace kvxcli {
 namespace {
 
 // Every command, in the order the help lists them; a new command is one more entry.
-const Command* const kCommands[] = {&kListCommand, &kInfoCommand,  &kErrorCommand,
-                                    &kPatternCommand, &kDrawCommand, &kBatchCommand};
+const Command* const kCommands[] = {&kListCommand,  &kInfoCommand,     &kErrorCommand, &kPatternCommand,
+                                    &kDrawCommand,  &kBatchCommand,    &kSettingsCommand, &kDialogCommand};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: korvexa COMMAND [ARGS]\n       korvexa --version\n\nCommands:\n");
@@ -24,13 +24,16 @@ void PrintUsage(FILE* out) {
                  "\nSymbologies are given by number (0 to 71) or by name in any case, with or without spaces,\n"
                  "hyphens and '/': \"Code 39\", code39, EAN13, upc-a, i25. Data is UTF-8 text; the library\n"
                  "draws Windows-1252. 'korvexa COMMAND --help' describes a command.\n\n"
-                 "Exit status: 0 done, 1 the data or a file failed, 2 the command line is wrong.\n\n"
+                 "Exit status: 0 done, 1 the data or a file failed, 2 the command line is wrong\n"
+                 "('korvexa dialog --help' gives the dialog's).\n\n"
                  "Examples:\n"
                  "  korvexa list\n"
                  "  korvexa info ean13 --data 590123412345 --achk\n"
                  "  korvexa pattern \"Code 128\" \"Korvexa 128\"\n"
                  "  korvexa draw code39 HELLO --achk -o hello.png\n"
-                 "  korvexa batch labels.csv --dpi 300\n");
+                 "  korvexa batch labels.csv --dpi 300\n"
+                 "  korvexa settings set code 9 && korvexa draw --stored ABC-123 -o stored.png\n"
+                 "  korvexa dialog\n");
 }
 
 const Command* FindCommand(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cairo-pdf.h>
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "korvexa_platform.h"
@@ -78,14 +82,15 @@ bool CopyToStandardOutput(const std::string& bytes) {
 }
 
 // Bytes made here go to their target as the library writes its files; false for standard output.
-bool Deliver(const std::string& bytes, const std::string& target, BarParams& params) {
+bool Deliver(const std::string& bytes, const std::string& target) {
     if (target == "-") {
         if (!CopyToStandardOutput(bytes)) throw Failure{std::string("standard output: ") + std::strerror(errno)};
         return false;
     }
     if (!KvxWriteFile(target.c_str(), bytes.data(), bytes.size())) {
-        params.errcode = KVX_ERR_FILE;
-        throw Failure{target + ": " + DrawingError(params)};
+        BarParams failed{};
+        failed.errcode = KVX_ERR_FILE;
+        throw Failure{target + ": " + DrawingError(failed)};
     }
     return true;
 }
@@ -95,12 +100,9 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The symbol's metafile played onto a cairo SVG or PDF surface of the drawing's physical size.
-std::string CairoDocument(const FileFormat& format, SymbolRequest& r, KvxRECT rect) {
-    KvxHMETAFILE metafile = nullptr;
-    BarCodem(nullptr, &rect, &r.font, &r.params, &metafile, nullptr);
-    if (metafile == nullptr) throw Failure{DrawingError(r.params)};
-    const int32_t w = r.params.width, h = r.params.height;  // 0.01 mm
+// The symbol's metafile played onto a cairo SVG or PDF surface of the drawing's physical size,
+// w x h in 0.01 mm; the metafile is deleted.
+std::string CairoDocument(const FileFormat& format, KvxHMETAFILE metafile, int32_t w, int32_t h) {
     constexpr double kPointsPerUnit = 72.0 / 2540.0;
     std::string bytes;
     cairo_surface_t* surface =
@@ -136,6 +138,100 @@ std::string Millimetres(const BarParams& p, const FileFormat& f, const std::stri
     return text + target;
 }
 
+// The pixel size of the bitmap a file was made from, as the bitmap export sizes a drawing of
+// w x h (0.01 mm) at the resolution: the width rounded up to a multiple of 16.
+std::string StretchedPixels(const FileFormat& f, int32_t w, int32_t h, int32_t dpiX, int32_t dpiY,
+                            const std::string& target) {
+    const uint32_t x = static_cast<uint32_t>(dpiX * w) / 2540u, y = static_cast<uint32_t>(dpiY * h) / 2540u;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %ux%u pixels at %d dpi: ", f.name, x % 16 ? x + 16 - x % 16 : x, y, dpiX);
+    return text + target;
+}
+
+uint32_t Little(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+uint32_t Big(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The pixel size an image file's first bytes give (PNG, BMP, GIF, PCX); nothing when they do not.
+std::optional<std::pair<uint32_t, uint32_t>> ImagePixels(const std::string& head) {
+    if (head.size() < 26) return std::nullopt;
+    if (head.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return std::pair{Big(head, 16), Big(head, 20)};
+    if (head.compare(0, 2, "BM") == 0) {
+        const auto height = static_cast<int32_t>(Little(head, 22, 4));  // negative: rows from the top
+        return std::pair{Little(head, 18, 4), static_cast<uint32_t>(height < 0 ? -int64_t{height} : height)};
+    }
+    if (head.compare(0, 4, "GIF8") == 0) return std::pair{Little(head, 6, 2), Little(head, 8, 2)};
+    if (head[0] == '\x0A')
+        return std::pair{Little(head, 8, 2) - Little(head, 4, 2) + 1, Little(head, 10, 2) - Little(head, 6, 2) + 1};
+    return std::nullopt;
+}
+
+// Has the library write the file: `write` draws into the file name it is given and throws
+// Failure when nothing was written. A file going to standard output, or named for another
+// format, is made in a scratch folder and copied. Returns the file's first bytes when `head`
+// is asked for and the file can be read back (not a pipe or a device).
+std::string WriteThroughLibrary(const FileFormat& f, const std::string& target, bool head,
+                                const std::function<void(const std::string& file)>& write) {
+    constexpr size_t kHead = 32;
+    if (target != "-" && FormatOfName(target) == &f) {
+        write(target);
+        struct stat st{};
+        if (!head || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+        std::ifstream in(target, std::ios::binary);
+        std::string bytes(kHead, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(kHead));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        return bytes;
+    }
+    ScratchFolder scratch;
+    const std::string& file = scratch.File(f.extension);
+    write(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Deliver(bytes, target);
+    return head ? bytes.substr(0, kHead) : std::string();
+}
+
+constexpr size_t kStoredData = 79;  // the stored-settings exports' limit, one below the block's
+
+// The stored block and font as the stored-settings exports draw them, with the data.
+SymbolRequest StoredRequest(const std::string& data) {
+    SymbolRequest r{};
+    BarInit(&r.params);
+    BarCdrd(&r.params, &r.font);
+    SetData(r.params, data);
+    return r;
+}
+
+int32_t StoredNumber(const char* name) {
+    int32_t n = 0;
+    KvxGetStoredSetting(name, nullptr, 0, &n);
+    return n;
+}
+
+// Why a stored-settings drawing failed, from its error and the stored block it left.
+std::string StoredError(int32_t result, const std::string& data) {
+    if (data.empty() || data.size() > kStoredData)
+        return ErrorText(result) + ": the stored settings draw 1 to 79 characters (this has " +
+               std::to_string(data.size()) + ")";
+    BarParams after{};
+    BarCdrd(&after, nullptr);
+    if (after.errcode <= 0) after.errcode = result;
+    // The lengths are told by the tool's option; here the check digit is the stored achk.
+    std::string message = DrawingError(after);
+    const size_t option = message.find("with --achk");
+    if (option != std::string::npos) message.replace(option, 11, "with achk 1");
+    return message;
+}
+
 }  // namespace
 
 const FileFormat* FormatOfName(const std::string& file) {
@@ -161,6 +257,11 @@ void Placement::AddTo(Arguments& a) {
         dpi = ParseInt(v, "--dpi");
         if (dpi < 1 || dpi > 10000) throw UsageError{"--dpi must be from 1 to 10000"};
     });
+    a.Flag("whole-pixels", 0,
+           "bitmap files (.png .bmp .gif .pcx) with every module the same whole number of pixels at --dpi "
+           "(default 600); the image is as large as the symbol needs, and the rectangle gives the module size. "
+           ".wmf and .eps are unchanged.",
+           [this] { wholePixels = true; });
     a.Value("format", 0, "EXT", "the file format, whatever the file name says (needed for -o -)",
             [this](const std::string& v) {
                 format = FormatByExtension(v.c_str() + (v[0] == '.' ? 1 : 0));
@@ -174,6 +275,8 @@ const FileFormat& Placement::FormatFor(const std::string& target) const {
         if (target == "-") throw UsageError{"-o - writes to standard output: say the format with --format EXT"};
         throw UsageError{"cannot tell the format of '" + target + "': use " + Extensions() + " or --format"};
     }
+    if (sized && wholePixels)
+        throw UsageError{"--whole-pixels makes the image as large as the symbol needs: it cannot be combined with --size"};
     if (sized && f->kind != FileFormat::kBitmap && std::strcmp(f->extension, "eps") != 0)
         throw UsageError{std::string("--size makes a bitmap: a ") + f->name + " file cannot be written at a pixel size"};
     if (f->needsSize && !sized)
@@ -192,38 +295,73 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
                                       f.kind == FileFormat::kBitmap ? dpiX : 0);
 
     if (f.kind == FileFormat::kCairo) {
-        const std::string bytes = CairoDocument(f, r, place.rect);
-        if (!Deliver(bytes, target, r.params)) return {};
+        KvxRECT rect = place.rect;
+        KvxHMETAFILE metafile = nullptr;
+        BarCodem(nullptr, &rect, &r.font, &r.params, &metafile, nullptr);
+        if (metafile == nullptr) throw Failure{DrawingError(r.params)};
+        if (!Deliver(CairoDocument(f, metafile, r.params.width, r.params.height), target)) return {};
         return Millimetres(r.params, f, target);
     }
 
-    // The library writes the file and tells its format by the extension: a file going to
-    // standard output, or named otherwise, is made in a scratch folder and copied.
-    std::optional<ScratchFolder> scratch;
-    if (toStandardOutput || FormatOfName(target) != &f) scratch.emplace();
-    const std::string file = scratch ? scratch->File(f.extension) : target;
     KvxRECT rect = place.rect;
     KvxSIZE size = place.size;
-    const int32_t result = place.sized ? BarCodef2(nullptr, nullptr, &rect, &r.font, &size, &r.params, file.c_str())
-                                       : BarCodef(nullptr, &rect, &r.font, &r.params, file.c_str());
-    if (result == 0) throw Failure{(toStandardOutput ? "" : target + ": ") + DrawingError(r.params)};
-    if (scratch) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!Deliver(bytes, target, r.params)) return {};
-    }
+    const bool wholePixels = place.wholePixels && f.kind == FileFormat::kBitmap;
+    const std::string head = WriteThroughLibrary(f, target, wholePixels, [&](const std::string& file) {
+        const int32_t result =
+            place.sized  ? BarCodef2(nullptr, nullptr, &rect, &r.font, &size, &r.params, file.c_str())
+            : wholePixels ? KvxBarCodefWholePixels(nullptr, &rect, &r.font, &r.params, file.c_str())
+                          : BarCodef(nullptr, &rect, &r.font, &r.params, file.c_str());
+        if (result == 0) throw Failure{(toStandardOutput ? "" : target + ": ") + DrawingError(r.params)};
+    });
+    if (toStandardOutput) return {};
     char text[96];
     if (place.sized) {
         std::snprintf(text, sizeof text, "%s %dx%d pixels: ", f.name, size.cx, size.cy);
-    } else if (f.kind == FileFormat::kVector) {
-        return Millimetres(r.params, f, target);
-    } else {
-        // The pixel size of the bitmap the file was made from, as the bitmap export sizes it.
-        const int32_t W = rect.right - rect.left, H = rect.bottom > rect.top ? rect.bottom - rect.top : rect.top - rect.bottom;
-        const uint32_t w = static_cast<uint32_t>(dpiX * W) / 2540u, h = static_cast<uint32_t>(dpiY * H) / 2540u;
-        std::snprintf(text, sizeof text, "%s %ux%u pixels at %d dpi: ", f.name, w % 16 ? w + 16 - w % 16 : w, h, dpiX);
+        return text + target;
     }
-    return text + target;
+    if (f.kind == FileFormat::kVector) return Millimetres(r.params, f, target);
+    if (wholePixels) {
+        const auto pixels = ImagePixels(head);
+        if (!pixels) return Millimetres(r.params, f, target);
+        std::snprintf(text, sizeof text, "%s %ux%u pixels at %d dpi: ", f.name, pixels->first, pixels->second, dpiX);
+        return text + target;
+    }
+    return StretchedPixels(f, rect.right - rect.left, std::abs(rect.bottom - rect.top), dpiX, dpiY, target);
+}
+
+std::string DrawStoredToTarget(const std::string& data, const Placement& place, const std::string& target,
+                               std::string* warning) {
+    const FileFormat& f = place.FormatFor(target);
+    if (place.dpi > 0) SetDpi(place.dpi, place.dpi);
+    int32_t dpiX = 0, dpiY = 0;
+    GetDpi(&dpiX, &dpiY);
+    if (data.find('\0') != std::string::npos) throw Failure{"the data holds a NUL character"};
+    const KvxRECT stored{0, 0, StoredNumber("wd"), StoredNumber("ht")};
+    // Data of a length the stored settings refuse is reported by the drawing itself.
+    if (warning != nullptr && !data.empty() && data.size() <= kStoredData)
+        *warning = ReadabilityWarning(StoredRequest(data), stored, nullptr, f.kind == FileFormat::kBitmap ? dpiX : 0);
+    const std::string where = target == "-" ? "" : target + ": ";
+
+    if (f.kind == FileFormat::kCairo) {
+        KvxRECT rect = stored;
+        KvxHMETAFILE metafile = nullptr;
+        BarCdm(data.c_str(), &rect, &metafile, 1);
+        BarParams after{};
+        BarCdrd(&after, nullptr);
+        if (metafile == nullptr) throw Failure{where + StoredError(after.errcode, data)};
+        if (!Deliver(CairoDocument(f, metafile, after.width, after.height), target)) return {};
+        return Millimetres(after, f, target);
+    }
+
+    WriteThroughLibrary(f, target, false, [&](const std::string& file) {
+        const int32_t result = BarCds(data.c_str(), file.c_str());
+        if (result != 0) throw Failure{where + StoredError(result, data)};
+    });
+    if (target == "-") return {};
+    BarParams after{};
+    BarCdrd(&after, nullptr);
+    if (f.kind == FileFormat::kVector) return Millimetres(after, f, target);
+    return StretchedPixels(f, after.width, after.height, dpiX, dpiY, target);
 }
 
 }  // namespace kvxcli

@@ -28,6 +28,7 @@ struct Placement {
     bool sized = false;
     KvxSIZE size{0, 0};
     int32_t dpi = 0;  // 0: the library's (600)
+    bool wholePixels = false;  // bitmap files through KvxBarCodefWholePixels
     const FileFormat* format = nullptr;  // --format, else by file name
 
     void AddTo(Arguments& arguments);
@@ -41,5 +42,11 @@ struct Placement {
 // cannot be read is put in `warning`.
 std::string DrawToTarget(SymbolRequest request, const Placement& placement, const std::string& target,
                          std::string* warning);
+
+// Draws the data (library text) with the stored settings into the target, through BarCds (or
+// BarCdm for .svg and .pdf), at the stored size; the placement gives only the resolution and
+// the format. Returns and throws as DrawToTarget.
+std::string DrawStoredToTarget(const std::string& data, const Placement& placement, const std::string& target,
+                               std::string* warning);
 
 }  // namespace kvxcli

@@ -1,0 +1,91 @@
+// draw --whole-pixels: bitmap files at label printer resolutions that zbarimg reads, the pixel
+// size the tool reports being the file's; vector files as without it; not with --size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cli_fixture.h"
+
+namespace {
+
+class WholePixelsCli : public kvxtest::CliFolder {};
+
+// The width and height in a PNG file's header.
+std::string PngSize(const std::string& png) {
+    const auto number = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+        return std::to_string(v);
+    };
+    return png.size() < 24 ? "" : number(16) + "x" + number(20);
+}
+
+TEST_F(WholePixelsCli, LabelPrinterResolutionsDecode) {
+    if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg not installed";
+    const struct {
+        const char* code;
+        const char* data;
+        const char* options;
+        const char* read;  // what zbarimg reads
+    } symbols[] = {
+        {"EAN-13", "590123412345", "--achk --rect 0,0,3900,2700", "5901234123457"},
+        {"'Code 128'", "'Korvexa 128'", "--rect 0,0,4000,1500", "Korvexa 128"},
+        {"ITF-14", "1540014128876", "--achk --rect 0,0,15400,4200", "15400141288763"},  // with its bearer box
+    };
+    for (const auto& s : symbols)
+        for (const char* dpi : {"150", "203", "300"}) {
+            SCOPED_TRACE(std::string(s.code) + " at " + dpi + " dpi");
+            const auto r = Shell(std::string("$K draw ") + s.code + " " + s.data + " " + s.options +
+                                 " --whole-pixels --dpi " + dpi + " -o w.png");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, "PNG " + PngSize(Read("w.png")) + " pixels at " + dpi + " dpi: w.png\n");
+            EXPECT_EQ(Shell("zbarimg -q --raw w.png").out, std::string(s.read) + "\n");
+        }
+}
+
+TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
+    const char* const draw = "$K draw EAN-13 590123412345 --achk --whole-pixels --dpi 203 ";
+    ASSERT_EQ(Shell(std::string(draw) + "-o w.png").status, 0);
+    const std::string size = PngSize(Read("w.png"));
+    for (const char* file : {"w.bmp", "w.gif", "w.pcx"}) {
+        const auto r = Shell(std::string(draw) + "-o " + file);
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out.substr(4), size + " pixels at 203 dpi: " + file + "\n") << "the same image, " << file;
+    }
+    const auto out = Shell(std::string(draw) + "--format png -o -");
+    EXPECT_EQ(out.out, Read("w.png"));
+    EXPECT_NE(Shell("$K draw EAN-13 590123412345 --achk --dpi 203 -o s.png").out, "PNG " + size + " pixels at 203 dpi: s.png\n")
+        << "without it the image is stretched over the rectangle";
+}
+
+TEST_F(WholePixelsCli, VectorFilesAreUnchangedAndSizeIsRefused) {
+    for (const char* file : {"v.wmf", "v.svg"}) {
+        ASSERT_EQ(Shell(std::string("$K draw code39 HELLO --whole-pixels -o whole-") + file).status, 0) << file;
+        ASSERT_EQ(Shell(std::string("$K draw code39 HELLO -o ") + file).status, 0) << file;
+        EXPECT_TRUE(Read(file) == Read(std::string("whole-") + file)) << file;
+    }
+    const auto sized = Shell("$K draw code39 HELLO --whole-pixels --size 400x100 -o s.png");
+    EXPECT_EQ(sized.status, 2);
+    EXPECT_EQ(sized.err, "korvexa: --whole-pixels makes the image as large as the symbol needs: it cannot be combined "
+                         "with --size\n");
+    EXPECT_FALSE(Exists("s.png"));
+}
+
+TEST_F(WholePixelsCli, HelpSaysWhatItDoes) {
+    std::string help = Shell("$K draw --help").out;
+    // The help is wrapped: compared with single spaces.
+    std::string flat;
+    for (char c : help) {
+        if (c == '\n') c = ' ';
+        if (c != ' ' || flat.empty() || flat.back() != ' ') flat += c;
+    }
+    EXPECT_NE(flat.find("--whole-pixels bitmap files (.png .bmp .gif .pcx) with every module the same whole number of "
+                        "pixels at --dpi (default 600); the image is as large as the symbol needs, and the rectangle "
+                        "gives the module size. .wmf and .eps are unchanged."),
+              std::string::npos)
+        << help;
+}
+
+}  // namespace
