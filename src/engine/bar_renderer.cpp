@@ -46,8 +46,6 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
                int32_t reserve) {
     if (params->errcode > 0) return 1;
     EngineState& e = ctx.engine;
-    GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
-    GdiObject brush(win::CreateSolidBrush(params->fcolour));
     // The bars leave the text reserve free; bearers and text work from this area.
     e.barArea = rect;
     if (e.orientation == 1)
@@ -73,7 +71,11 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
         params->errcode = KVX_ERR_LINEWIDTH;
         return 1;
     }
+    if (ctx.elementsOnly) return 0;
 
+    // Made once the bars are known to fit: a failed drawing has nothing to delete.
+    GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
+    GdiObject brush(win::CreateSolidBrush(params->fcolour));
     Selection penSelection(dc, pen.get());
     Selection brushSelection(dc, brush.get());
 

@@ -200,7 +200,9 @@ int32_t ElementString(DrawContext& ctx, char* out, BarParams* params) {
         return -1;
     }
     std::string elements;
-    MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, &font, params, &elements));
+    // The picture would be deleted unseen: the drawing works out the string and draws nothing.
+    ctx.elementsOnly = true;
+    DrawSymbol(ctx, nullptr, LibraryModule(), &r, &font, params, &elements);
     if (params->units != -1 && out) std::memcpy(out, elements.c_str(), elements.size() + 1);
     return static_cast<int32_t>(elements.size());
 }

@@ -31,7 +31,11 @@ int8_t SecondClass(unsigned char c) { return IsDigit(c) ? kDigit : FirstClass(c)
 // The full optimiser's working string with its class array kept in step.
 class Working {
 public:
-    explicit Working(std::string& s) : s_(s) {}
+    // Room for a set change before every character, so that inserting never moves the strings.
+    explicit Working(std::string& s) : s_(s) {
+        s_.reserve(2 * s_.size() + 2);
+        cls_.reserve(2 * s_.size() + 2);
+    }
     size_t size() const { return s_.size(); }
     unsigned char ch(size_t i) const { return At(s_, i); }
     int8_t cls(size_t i) const { return i < cls_.size() ? cls_[i] : 0; }
@@ -386,6 +390,9 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
     };
     if (modules != nullptr) {
         modules->clear();
+        // Start, FNC1, a character or a set change per data character, check, stop and the two
+        // light modules: the string grows once.
+        modules->reserve(11 * (prepared.size() + 3) + 15);
         modules->push_back('0');
     }
     emit(start);
