@@ -1,7 +1,8 @@
 // Korvexa and libzint side by side, in one process, on the same work: element strings, a 1-bit
-// bitmap with text, and PNG files on tmpfs. Each case runs both libraries (best of the
-// repetitions, 3 unless --benchmark_repetitions says otherwise) and prints ours/s, zint/s and
-// the ratio, with what is not equal between the two beside the numbers.
+// bitmap with text, and PNG files on tmpfs. Each case runs both libraries in turn, round after
+// round (--rounds=N, 3 unless given), so that a busy moment of a shared machine falls on both;
+// the best round of each is kept. Prints ours/s, zint/s and the ratio, with what is not equal
+// between the two beside the numbers. Other flags are Google Benchmark's (--benchmark_filter).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zint.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -128,8 +130,22 @@ std::vector<Case>& Cases() {
     return cases;
 }
 
+struct Pair {
+    std::string name;
+    std::function<bool()> ours, zint;
+};
+std::vector<Pair>& Pairs() {
+    static std::vector<Pair> pairs;
+    return pairs;
+}
+
 void Add(const std::string& name, const std::string& equalWork, std::function<bool()> ours, std::function<bool()> zint) {
     Cases().push_back({name, equalWork});
+    Pairs().push_back({name, std::move(ours), std::move(zint)});
+}
+
+// Every case's two benchmarks, once per round: "case/korvexa/round", "case/zint/round".
+void RegisterRounds(int rounds) {
     auto run = [](std::function<bool()> draw) {
         return [draw](benchmark::State& state) {
             for (auto _ : state)
@@ -139,8 +155,12 @@ void Add(const std::string& name, const std::string& equalWork, std::function<bo
                 }
         };
     };
-    benchmark::RegisterBenchmark((name + "/korvexa").c_str(), run(std::move(ours)));
-    benchmark::RegisterBenchmark((name + "/zint").c_str(), run(std::move(zint)));
+    for (int round = 1; round <= rounds; ++round)
+        for (const Pair& p : Pairs()) {
+            const std::string suffix = "/" + std::to_string(round);
+            benchmark::RegisterBenchmark((p.name + "/korvexa" + suffix).c_str(), run(p.ours));
+            benchmark::RegisterBenchmark((p.name + "/zint" + suffix).c_str(), run(p.zint));
+        }
 }
 
 // zint as a caller uses it: a symbol made, encoded (and drawn), deleted.
@@ -241,7 +261,9 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             const double seconds = run.real_accumulated_time;
             if (seconds <= 0) continue;
-            double& best = best_[run.benchmark_name()];
+            std::string name = run.benchmark_name();
+            name.erase(name.rfind('/'));  // the round
+            double& best = best_[name];
             best = std::max(best, static_cast<double>(run.iterations) / seconds);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -269,10 +291,14 @@ std::string Rate(double perSecond) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
-        args.insert(args.begin() + 1, repetitions.data());
+    std::vector<char*> args;
+    int rounds = 3;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else
+            args.push_back(argv[i]);
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     const Scratch scratch;
@@ -281,12 +307,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     RegisterCases(scratch);
+    RegisterRounds(rounds);
     BestRates reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const int zintVersion = ZBarcode_Version();
-    std::printf("\nKorvexa against libzint %d.%d.%d, best of the repetitions:\n\n", zintVersion / 10000,
-                zintVersion / 100 % 100, zintVersion % 100);
+    std::printf("\nKorvexa against libzint %d.%d.%d, best of %d rounds:\n\n", zintVersion / 10000,
+                zintVersion / 100 % 100, zintVersion % 100, rounds);
     std::printf("| %-44s | %10s | %10s | %6s |\n", "work", "korvexa/s", "zint/s", "ratio");
     std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(8, '-').c_str());

@@ -42,7 +42,7 @@ void StoreText(BarParams* params, std::string_view text) {
 int RenderText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast) {
     if (ctx.library.drawingMode == kModeNoText) return 0;
     StoreText(params, text);
-    if (params->shtext == 0 || params->errcode != 0) return 0;
+    if (params->shtext == 0 || params->errcode != 0 || ctx.elementsOnly) return 0;
     const EngineState& e = ctx.engine;
     PostScriptRecording& ps = ctx.postscript;
     if (e.psRecording) ps.Font(e.font);

@@ -13,7 +13,10 @@ namespace kvx {
 
 namespace {
 
-HMODULE LibraryModule() { return win::GetModuleHandleA("KORVEXA"); }
+HMODULE LibraryModule() {
+    static const HMODULE module = win::GetModuleHandleA("KORVEXA");  // a fixed identity
+    return module;
+}
 
 // The settings' font copy into a record whose other fields are 0: the caller's record is
 // not doubled by the drawing.
