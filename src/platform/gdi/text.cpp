@@ -137,7 +137,9 @@ void BlitGlyph(Bitmap& bmp, const GlyphBits& g, int x, int y, const PixelBox& li
         const uint64_t* src = g.Row(row - y);
         uint8_t* dst = bmp.Row(row);
         for (int b = firstByte; b <= lastByte; b += 8) {
-            const int n = std::min(8, lastByte - b + 1);
+            // Eight bytes at once where the row has them: the bits outside the box are clear, so
+            // the bytes beyond it are written back as they were.
+            const int n = b + 8 <= bmp.stride ? 8 : std::min(8, lastByte - b + 1);
             const int x0 = 8 * b;  // the pixel in the word's top bit
             const int from = std::max(box.left - x0, 0), to = std::min(box.right - x0, 64);
             const uint64_t inside = to - from >= 64 ? ~uint64_t{0} : ((uint64_t{1} << (to - from)) - 1) << (64 - to);
