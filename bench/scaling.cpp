@@ -10,34 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
 
 namespace {
+
+using kvxbench::Arial10;
+using kvxbench::Block;
 
 std::string Code128Data(int64_t length) {
     static constexpr char kAlphabet[] = "KORVEXA-0123456789ABCDEFGHIJ";
     std::string s;
     for (int64_t i = 0; i < length; ++i) s += kAlphabet[i % (sizeof kAlphabet - 1)];
     return s;
-}
-
-BarParams Block(int32_t code, const std::string& data, int32_t achk) {
-    BarParams p;
-    std::memset(&p, 0, sizeof p);
-    BarInit(&p);
-    p.code = code;
-    p.achk = achk;
-    std::snprintf(p.data, sizeof p.data, "%s", data.c_str());
-    return p;
-}
-
-LOGFONTA Arial10() {
-    LOGFONTA font;
-    std::memset(&font, 0, sizeof font);
-    font.lfHeight = 10;
-    std::strcpy(font.lfFaceName, "Arial");
-    return font;
 }
 
 void PixelCounters(benchmark::State& state, int64_t pixels) {
@@ -80,32 +66,22 @@ Drawn BitmapOf(BarParams p, RECT rect) {
 
 void BitmapLoop(benchmark::State& state, const BarParams& p, RECT rect) {
     const Drawn size = BitmapOf(p, rect);
-    LOGFONTA font = Arial10();
-    for (auto _ : state) {
-        BarParams q = p;
-        RECT r = rect;
-        HBITMAP bitmap = nullptr;
-        if (BarCodeb(nullptr, &r, &font, &q, &bitmap, nullptr) == nullptr) {
+    for (auto _ : state)
+        if (!kvxbench::DrawBitmap(p, rect)) {
             state.SkipWithError("no bitmap");
             break;
         }
-        KvxDeleteObject(bitmap);
-    }
     PixelCounters(state, size.pixels);
 }
 
 void PngLoop(benchmark::State& state, const BarParams& p, RECT rect) {
     const Drawn size = BitmapOf(p, rect);
-    LOGFONTA font = Arial10();
     const std::string path = "/dev/shm/kvx-scaling-" + std::to_string(getpid()) + ".png";
-    for (auto _ : state) {
-        BarParams q = p;
-        RECT r = rect;
-        if (BarCodef(nullptr, &r, &font, &q, path.c_str()) == 0) {
+    for (auto _ : state)
+        if (!kvxbench::DrawFile(p, rect, path)) {
             state.SkipWithError("no file");
             break;
         }
-    }
     std::remove(path.c_str());
     PixelCounters(state, size.pixels);
 }

@@ -17,31 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
 
 namespace {
 
+using kvxbench::Arial10;
+using kvxbench::Block;
+
 constexpr char kEan13[] = "590123412345";          // zint and Korvexa both add the check digit
 constexpr char kCode128[] = "KORVEXA-0123456789AB";  // 20 characters
-
-BarParams Block(int32_t code, const char* data, int32_t achk) {
-    BarParams p;
-    std::memset(&p, 0, sizeof p);
-    BarInit(&p);
-    p.code = code;
-    p.achk = achk;
-    std::strcpy(p.data, data);
-    return p;
-}
-
-LOGFONTA Arial10() {
-    LOGFONTA font;
-    std::memset(&font, 0, sizeof font);
-    font.lfHeight = 10;
-    std::strcpy(font.lfFaceName, "Arial");
-    return font;
-}
 
 // One symbol of a case, drawn by Korvexa: the pixel size it gives, at the case's resolution.
 struct OursSize {
@@ -218,13 +204,7 @@ void RegisterCases(const Scratch& scratch) {
     Add("1-bit bitmap EAN-13 600 dpi, text", Pixels(eanPixels, eanZint) + "; korvexa 1 bit per pixel (BarCodeb), zint 24-bit RGB (ZBarcode_Buffer); text on both (korvexa an outline font, zint its bitmap font)",
         [] {
             SetDpi(600, 600);
-            BarParams p = ean;
-            LOGFONTA font = Arial10();
-            RECT rect = eanRect;
-            HBITMAP bitmap = nullptr;
-            if (BarCodeb(nullptr, &rect, &font, &p, &bitmap, nullptr) == nullptr) return false;
-            KvxDeleteObject(bitmap);
-            return true;
+            return kvxbench::DrawBitmap(ean, eanRect);
         },
         [] { return ZintBuffer(BARCODE_EANX, kEan13, eanZint); });
 
@@ -232,10 +212,7 @@ void RegisterCases(const Scratch& scratch) {
     Add("PNG file EAN-13 600 dpi, tmpfs", Pixels(eanPixels, eanZint) + "; text on both; korvexa 1-bit greyscale written to a temporary file, synced and renamed, zint written in place",
         [] {
             SetDpi(600, 600);
-            BarParams p = ean;
-            LOGFONTA font = Arial10();
-            RECT rect = eanRect;
-            return BarCodef(nullptr, &rect, &font, &p, oursPng.c_str()) != 0;
+            return kvxbench::DrawFile(ean, eanRect, oursPng);
         },
         [] { return ZintPng(BARCODE_EANX, kEan13, eanZint, zintPng); });
 
@@ -245,10 +222,7 @@ void RegisterCases(const Scratch& scratch) {
     Add("PNG file Code 128 (20 chars) 300 dpi, tmpfs", Pixels(codePixels, codeZint) + "; text on both; korvexa 1-bit greyscale written to a temporary file, synced and renamed, zint written in place",
         [] {
             SetDpi(300, 300);
-            BarParams p = code128;
-            LOGFONTA font = Arial10();
-            RECT rect = codeRect;
-            return BarCodef(nullptr, &rect, &font, &p, oursPng.c_str()) != 0;
+            return kvxbench::DrawFile(code128, codeRect, oursPng);
         },
         [] { return ZintPng(BARCODE_CODE128, kCode128, codeZint, zintPng); });
 }

@@ -11,6 +11,7 @@
 
 #include "output/dib.h"
 #include "platform/kernel/output_file.h"
+#include "platform/kernel/per_thread.h"
 
 namespace kvx {
 namespace {
@@ -71,28 +72,6 @@ private:
     z_stream z_{};
     bool ready_ = false;
 };
-
-// This thread's deflater; at the thread's very end (a host's static destructors writing a
-// file), one made for the call.
-Deflater& ThreadDeflater(std::unique_ptr<Deflater>& ending) {
-    static thread_local Deflater* mine = nullptr;  // trivially destructible: usable to the very end
-    static thread_local bool ended = false;
-    struct Owner {
-        ~Owner() {
-            delete mine;
-            mine = nullptr;
-            ended = true;
-        }
-    };
-    if (mine == nullptr && !ended) {
-        static thread_local Owner owner;
-        (void)owner;
-        mine = new Deflater;
-    }
-    if (mine != nullptr) return *mine;
-    ending = std::make_unique<Deflater>();
-    return *ending;
-}
 
 bool Feed(z_stream* z, const uint8_t* data, size_t size) {
     z->next_in = const_cast<Bytef*>(data);
@@ -171,8 +150,12 @@ int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t b
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     if (rowBytes > static_cast<size_t>(bytesPerRow)) return 0;
 
+    // This thread's deflater; at the thread's very end (a host's static destructors writing a
+    // file), one made for the call.
     std::unique_ptr<Deflater> ending;
-    Deflater& deflater = ThreadDeflater(ending);
+    Deflater* kept = PerThread<Deflater>();
+    if (kept == nullptr) ending = std::make_unique<Deflater>();
+    Deflater& deflater = kept != nullptr ? *kept : *ending;
     size_t compressedSize = 0;
     bool compressed = false;
     try {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/per_thread.h"
 #include "platform/win.h"
 
 namespace kvx::gdi {
@@ -128,27 +129,6 @@ struct GlobalBlock : Object {
     UINT flags = 0;
     int locks = 0;
 };
-
-// This thread's T, made on first use and deleted when the thread ends; null from then on, so that
-// code running later at exit (a host's static destructors releasing handles) takes the shared path.
-template <class T>
-T* PerThread() {
-    static thread_local T* object = nullptr;  // trivially destructible: usable to the very end
-    static thread_local bool ended = false;
-    struct Owner {
-        ~Owner() {
-            delete object;
-            object = nullptr;
-            ended = true;
-        }
-    };
-    if (object == nullptr && !ended) {
-        static thread_local Owner owner;
-        (void)owner;
-        object = new T;
-    }
-    return object;
-}
 
 // A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
 class SpinLock {
