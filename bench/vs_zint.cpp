@@ -76,22 +76,29 @@ void ZintRaster(int symbology, const char* data, float scale, float height, int&
 }
 
 ZintShape FitZint(int symbology, const char* data, OursSize target) {
-    ZintShape shape;
+    ZintShape best;
     int w = 0, h = 0;
     ZintRaster(symbology, data, 1, 50, w, h);
-    if (w == 0) return shape;
-    shape.scale = static_cast<float>(target.width) / static_cast<float>(w);
+    if (w == 0) return best;
+    // zint rounds its scale and bar height to its own steps: the scales and heights around the
+    // proportional ones, the nearest size kept.
+    const float scale0 = static_cast<float>(target.width) / static_cast<float>(w);
     int h1 = 0, h2 = 0;
-    ZintRaster(symbology, data, shape.scale, 50, w, h1);
-    ZintRaster(symbology, data, shape.scale, 100, w, h2);
-    if (h2 > h1) shape.height = 50 + 50.0f * static_cast<float>(target.height - h1) / static_cast<float>(h2 - h1);
-    // Nudge the height onto the exact row count where rounding left it one off.
-    for (int step = 0; step < 40; ++step) {
-        ZintRaster(symbology, data, shape.scale, shape.height, shape.width, shape.pixelsHigh);
-        if (shape.pixelsHigh == target.height) break;
-        shape.height += (shape.pixelsHigh < target.height ? 0.05f : -0.05f);
-    }
-    return shape;
+    ZintRaster(symbology, data, scale0, 50, w, h1);
+    ZintRaster(symbology, data, scale0, 100, w, h2);
+    const float height0 = h2 > h1 ? 50 + 50.0f * static_cast<float>(target.height - h1) / static_cast<float>(h2 - h1) : 50;
+    int bestMiss = 1 << 30;
+    for (int ds = -8; ds <= 8; ++ds)
+        for (int dh = -20; dh <= 20; ++dh) {
+            const float scale = scale0 * (1 + 0.002f * static_cast<float>(ds)), height = height0 + 0.1f * static_cast<float>(dh);
+            ZintRaster(symbology, data, scale, height, w, h);
+            const int miss = std::abs(w - target.width) + std::abs(h - target.height);
+            if (w > 0 && miss < bestMiss) {
+                bestMiss = miss;
+                best = {scale, height, w, h};
+            }
+        }
+    return best;
 }
 
 // Scratch files on tmpfs, removed at the end.
