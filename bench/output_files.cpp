@@ -1,51 +1,67 @@
-// Files per second: a Code 39 symbol written as PNG, BMP and GIF at 600 dpi through BarCodef.
+// Files per second: a Code 39 symbol written as PNG, BMP and GIF at 600 dpi through BarCodef, and
+// what syncing each file to disk costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "blocks.h"
 #include "korvexa.h"
+#include "korvexa_platform.h"
 
 namespace {
 
-void WriteFiles(benchmark::State& state, const char* extension) {
-    char dir[] = "/tmp/kvx-bench-XXXXXX";
+// The same file replaced again and again in a scratch folder of `folder`, each written to disk
+// before it replaces the last (sync, the default for single files) or left to the system.
+void WriteFiles(benchmark::State& state, const char* folder, const char* extension, const BarParams& p,
+                RECT rect, bool sync) {
+    char dir[64];
+    std::snprintf(dir, sizeof dir, "%s/kvx-bench-XXXXXX", folder);
     if (mkdtemp(dir) == nullptr) {
         state.SkipWithError("no scratch directory");
         return;
     }
     const std::string path = std::string(dir) + "/symbol." + extension;
-    BarParams p;
-    BarInit(&p);
-    p.code = 8;
-    p.achk = 1;
-    std::strcpy(p.data, "KORVEXA-1234");
-    LOGFONTA font;
-    std::memset(&font, 0, sizeof font);
-    font.lfHeight = 10;
-    std::strcpy(font.lfFaceName, "Arial");
     SetDpi(600, 600);
-    for (auto _ : state) {
-        RECT rect{0, 0, 6000, 2000};
-        if (BarCodef(nullptr, &rect, &font, &p, path.c_str()) == 0) {
+    const KvxBOOL previous = KvxSetFileSync(sync ? 1 : 0);
+    for (auto _ : state)
+        if (!kvxbench::DrawFile(p, rect, path)) {
             state.SkipWithError("the file was not written");
             break;
         }
-    }
+    KvxSetFileSync(previous);
     state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::remove(path.c_str());
     rmdir(dir);
 }
 
-void BM_Png(benchmark::State& state) { WriteFiles(state, "png"); }
-void BM_Bmp(benchmark::State& state) { WriteFiles(state, "bmp"); }
-void BM_Gif(benchmark::State& state) { WriteFiles(state, "gif"); }
+BarParams Code39() { return kvxbench::Block(8, "KORVEXA-1234", 1); }
+constexpr RECT kCode39Rect{0, 0, 6000, 2000};
+
+void BM_Png(benchmark::State& state) { WriteFiles(state, "/tmp", "png", Code39(), kCode39Rect, true); }
+void BM_Bmp(benchmark::State& state) { WriteFiles(state, "/tmp", "bmp", Code39(), kCode39Rect, true); }
+void BM_Gif(benchmark::State& state) { WriteFiles(state, "/tmp", "gif", Code39(), kCode39Rect, true); }
 
 BENCHMARK(BM_Png)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif)->Unit(benchmark::kMillisecond);
+
+// What making a file durable costs: an EAN-13 PNG file synced (KvxSetFileSync 1) or not (0, as
+// `korvexa batch` writes, syncing once at its end); on a disk folder and on tmpfs. Real time:
+// syncing is waiting.
+BarParams Ean13() { return kvxbench::Block(0, "590123412345", 1); }
+constexpr RECT kEanRect{0, 0, 3900, 2700};
+
+void BM_PngDiskSynced(benchmark::State& state) { WriteFiles(state, "/var/tmp", "png", Ean13(), kEanRect, true); }
+void BM_PngDiskUnsynced(benchmark::State& state) { WriteFiles(state, "/var/tmp", "png", Ean13(), kEanRect, false); }
+void BM_PngTmpfsSynced(benchmark::State& state) { WriteFiles(state, "/dev/shm", "png", Ean13(), kEanRect, true); }
+void BM_PngTmpfsUnsynced(benchmark::State& state) { WriteFiles(state, "/dev/shm", "png", Ean13(), kEanRect, false); }
+
+BENCHMARK(BM_PngDiskSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PngDiskUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PngTmpfsSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PngTmpfsUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gdi_handles.h"
 #include "params/symbology_codes.h"
@@ -14,31 +15,48 @@ int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
 
 }  // namespace
 
-std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workingCode) {
+namespace {
+
+// The elements of the ratio mode's string, in order: each its colour and its length in tenths.
+template <typename Element>
+void RatioElements(std::string_view modules, int32_t ratio, int32_t workingCode, Element element) {
     // ITF-14 has a gap rule of its own.
     const int32_t gap = workingCode == kItf14 ? (ratio * 435 + 7500) / 122 : (ratio + 20) * 195 / 56;
-    std::string s;
-    s.reserve(modules.size() * 16);
     for (size_t i = 0; i < modules.size();) {
         const char c = modules[i];
         const bool pair = i + 1 < modules.size() && modules[i + 1] == c;
-        if (c == '0' && pair) {
-            s.append(static_cast<size_t>(ratio), '0');
-            i += 2;
-        } else if (c == '1' && pair) {
-            s.append(static_cast<size_t>(ratio), '1');
+        if ((c == '0' || c == '1') && pair) {
+            element(c, ratio);
             i += 2;
         } else if (c == '0') {
-            s.append(10, '0');
+            element('0', 10);
             ++i;
         } else if (c == '9') {
-            s.append(static_cast<size_t>(gap), '0');
+            element('0', gap);
             ++i;
         } else {
-            s.append(10, '1');
+            element('1', 10);
             ++i;
         }
     }
+}
+
+size_t RatioLength(std::string_view modules, int32_t ratio, int32_t workingCode) {
+    size_t n = 0;
+    RatioElements(modules, ratio, workingCode, [&n](char, int32_t tenths) { n += static_cast<size_t>(tenths); });
+    return n;
+}
+
+}  // namespace
+
+std::string ConvertRatio(std::string_view modules, int32_t ratio, int32_t workingCode) {
+    // Sized first, then written run by run: a module string of 80 characters becomes thousands.
+    std::string s(RatioLength(modules, ratio, workingCode), '\0');
+    char* out = s.data();
+    RatioElements(modules, ratio, workingCode, [&out](char c, int32_t tenths) {
+        std::memset(out, c, static_cast<size_t>(tenths));
+        out += tenths;
+    });
     return s;
 }
 
@@ -46,8 +64,6 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
                int32_t reserve) {
     if (params->errcode > 0) return 1;
     EngineState& e = ctx.engine;
-    GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
-    GdiObject brush(win::CreateSolidBrush(params->fcolour));
     // The bars leave the text reserve free; bearers and text work from this area.
     e.barArea = rect;
     if (e.orientation == 1)
@@ -59,12 +75,18 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
 
     std::string converted;
     std::string_view s(modules, length);
+    size_t n = length;
     if (e.ratioMode) {
-        converted = ConvertRatio(s, e.ratio, e.workingCode);
-        s = converted;
-        e.tenthsCount = static_cast<int32_t>(converted.size());
+        // Without a picture only the count of tenths is wanted.
+        if (ctx.elementsOnly) {
+            n = RatioLength(s, e.ratio, e.workingCode);
+        } else {
+            converted = ConvertRatio(s, e.ratio, e.workingCode);
+            s = converted;
+            n = s.size();
+        }
+        e.tenthsCount = static_cast<int32_t>(n);
     }
-    const size_t n = s.size();
     const bool vertical = e.orientation == 1 || e.orientation == 2;
     if (n == 0) return 0;  // no modules, nothing to draw
     const double extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
@@ -73,7 +95,11 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
         params->errcode = KVX_ERR_LINEWIDTH;
         return 1;
     }
+    if (ctx.elementsOnly) return 0;
 
+    // Made once the bars are known to fit: a failed drawing has nothing to delete.
+    GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
+    GdiObject brush(win::CreateSolidBrush(params->fcolour));
     Selection penSelection(dc, pen.get());
     Selection brushSelection(dc, brush.get());
 

@@ -1,9 +1,23 @@
 #include "engine/dispatch.h"
 
+#include <array>
+
+#include "params/symbology_codes.h"
+
 namespace kvx {
 
 const BranchRow* BranchRowFor(int32_t code) {
-    for (const BranchRow& row : BranchRows())
+    // Every drawing looks its code up twice: the rows by code, gathered once.
+    static const std::array<const BranchRow*, kSymbologyCount> kByCode = [] {
+        std::array<const BranchRow*, kSymbologyCount> byCode{};
+        for (const BranchRow& row : BranchRows())
+            for (int32_t c : row.codes)
+                if (c >= 0 && c < kSymbologyCount && byCode[static_cast<size_t>(c)] == nullptr)
+                    byCode[static_cast<size_t>(c)] = &row;
+        return byCode;
+    }();
+    if (code >= 0 && code < kSymbologyCount) return kByCode[static_cast<size_t>(code)];
+    for (const BranchRow& row : BranchRows())  // a row for a code beyond the catalogue
         for (int32_t c : row.codes)
             if (c == code) return &row;
     return nullptr;

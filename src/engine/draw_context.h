@@ -39,6 +39,10 @@ struct DrawContext {
     // that reached its branch (a monochrome bitmap puts the caller's own back).
     ImageColours imageColours;
     SIZE lastBitmap{};  // rectangle (0.01 mm) the last bitmap of this call was rendered from
+    // No picture is kept (the element-string export, the measuring pass): the engine works out
+    // the element string and the block's results, and creates, selects and draws nothing. The
+    // device context may then be null.
+    bool elementsOnly = false;
 };
 
 }  // namespace kvx

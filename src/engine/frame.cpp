@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/bar_renderer.h"
 #include "engine/branch.h"
@@ -113,6 +114,7 @@ void AddQuietZone(const DrawContext& ctx, std::string& s) {
 }
 
 void DrawBearers(DrawContext& ctx, HDC dc, BarParams* params, const std::string& elements) {
+    if (ctx.elementsOnly) return;
     const EngineState& e = ctx.engine;
     const RECT& area = e.barArea;
     const RECT& c = e.callerRect;
@@ -225,7 +227,8 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
         params->errcode = KVX_ERR_LINEWIDTH;
         return 0;
     }
-    if (!dc || win::SetMapMode(dc, MM_ANISOTROPIC) == 0) {
+    const bool draws = !ctx.elementsOnly;
+    if (draws && (!dc || win::SetMapMode(dc, MM_ANISOTROPIC) == 0)) {
         params->errcode = KVX_ERR_IMAGE;
         return 0;
     }
@@ -252,7 +255,9 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
             winH = static_cast<int32_t>(25000000 / r);
         }
     }
-    if (e.orientation == -1) {
+    if (!draws) {
+        // nothing to map
+    } else if (e.orientation == -1) {
         win::SetWindowExtEx(dc, -winW, -winH, nullptr);
         win::SetWindowOrgEx(dc, winW, winH, nullptr);
     } else {
@@ -286,40 +291,42 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     lf.lfUnderline = 0;
     lf.lfStrikeOut = 0;
     e.font = lf;
-    GdiObject hfont(win::CreateFontIndirectA(&lf));
+    GdiObject hfont(draws ? win::CreateFontIndirectA(&lf) : nullptr);
     // Objects of the drawing; the selections end before the objects are deleted.
     GdiObject barPen, barBrush, bgPen, bgBrush;
     Selection fontSel, penSel, brushSel;
     int previousBkMode = 0;
     COLORREF previousBkColour = 0;
     bool stateChanged = false;
-    if (params->shtext && !hfont) {
+    if (draws && params->shtext && !hfont) {
         params->errcode = KVX_ERR_FONT;
     } else {
         if (e.psRecording) ps.fontSize = static_cast<float>(fontHeightPoints) / 2.0f;
-        fontSel.select(dc, hfont.get());
+        if (draws) {
+            fontSel.select(dc, hfont.get());
 
-        // 15. pens, brushes, background
-        barPen.reset(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
-        barBrush.reset(win::CreateSolidBrush(params->fcolour));
-        bgPen.reset(win::CreatePen(PS_NULL, 0, params->bcolour));
-        bgBrush.reset(win::CreateSolidBrush(params->bcolour));
-        stateChanged = true;
-        if (e.transp || !bgPen || !bgBrush) {
-            previousBkMode = win::SetBkMode(dc, TRANSPARENT);
-        } else {
-            previousBkMode = win::SetBkMode(dc, OPAQUE);
-            penSel.select(dc, bgPen.get());
-            brushSel.select(dc, bgBrush.get());
-            // A filled window rectangle: Rectangle with the null pen stops one device pixel
-            // short of the right and bottom edges at any scale, leaving an unpainted line there.
-            const RECT window{0, 0, winW, winH};
-            win::FillRect(dc, &window, static_cast<HBRUSH>(bgBrush.get()));
+            // 15. pens, brushes, background
+            barPen.reset(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
+            barBrush.reset(win::CreateSolidBrush(params->fcolour));
+            bgPen.reset(win::CreatePen(PS_NULL, 0, params->bcolour));
+            bgBrush.reset(win::CreateSolidBrush(params->bcolour));
+            stateChanged = true;
+            if (e.transp || !bgPen || !bgBrush) {
+                previousBkMode = win::SetBkMode(dc, TRANSPARENT);
+            } else {
+                previousBkMode = win::SetBkMode(dc, OPAQUE);
+                penSel.select(dc, bgPen.get());
+                brushSel.select(dc, bgBrush.get());
+                // A filled window rectangle: Rectangle with the null pen stops one device pixel
+                // short of the right and bottom edges at any scale, leaving an unpainted line there.
+                const RECT window{0, 0, winW, winH};
+                win::FillRect(dc, &window, static_cast<HBRUSH>(bgBrush.get()));
+            }
+            penSel.select(dc, barPen.get());
+            brushSel.select(dc, barBrush.get());
+            win::SetTextColor(dc, ctx.library.drawingMode > kModeNoText ? ctx.library.modeTextColour : params->fcolour);
+            previousBkColour = win::SetBkColor(dc, params->bcolour);
         }
-        penSel.select(dc, barPen.get());
-        brushSel.select(dc, barBrush.get());
-        win::SetTextColor(dc, ctx.library.drawingMode > kModeNoText ? ctx.library.modeTextColour : params->fcolour);
-        previousBkColour = win::SetBkColor(dc, params->bcolour);
 
         // 16.-17. the branch of the working code
         e.rowCount = ctx.patternTable ? CountValue(*ctx.patternTable) : 0;
@@ -347,7 +354,7 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
         win::SetBkMode(dc, previousBkMode);
         win::SetBkColor(dc, previousBkColour);
     }
-    if (elementOut) *elementOut = elements;
+    if (elementOut) *elementOut = std::move(elements);
     return 0;
 }
 

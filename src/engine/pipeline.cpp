@@ -1,6 +1,7 @@
 #include "engine/pipeline.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/catalogue_query.h"
 #include "engine/frame.h"
@@ -27,19 +28,14 @@ private:
     LOGFONTA font_{};
 };
 
-// The measuring pass draws into a scratch metafile that is thrown away.
+// The measuring pass keeps only the element string and the tenths count: its drawing would go
+// to a scratch metafile that is thrown away, so it draws nothing.
 void MeasuringPass(DrawContext& ctx, HMODULE module, RECT r0, const LOGFONTA* font, BarParams* params,
                    std::string* elements) {
-    HDC scratch = win::CreateMetaFileA(nullptr);
-    EngineDraw(ctx, scratch, module, &r0, font, params, elements, kMeasuringPass);
-    if (scratch) {
-        HMETAFILE mf = win::CloseMetaFile(scratch);
-        if (mf) {
-            win::DeleteMetaFile(mf);
-        } else {
-            win::DeleteDC(scratch);
-        }
-    }
+    const bool elementsOnly = ctx.elementsOnly;
+    ctx.elementsOnly = true;
+    EngineDraw(ctx, nullptr, module, &r0, font, params, elements, kMeasuringPass);
+    ctx.elementsOnly = elementsOnly;
 }
 
 // elementsOut is written (and *written set) only when the drawing pass ran.
@@ -104,7 +100,7 @@ int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONT
     e.callerRect = r;
     const int32_t result = EngineDraw(ctx, dc, module, &r, doubled.get(), params, &elements, kDrawingPass);
     *rect = r;
-    if (elementsOut) *elementsOut = elements;
+    if (elementsOut) *elementsOut = std::move(elements);
     *written = true;
     return result;
 }

@@ -31,16 +31,18 @@ std::string PrintableText(std::string_view text) {
 }
 
 void StoreText(BarParams* params, std::string_view text) {
-    const std::string printable = PrintableText(text);
-    const size_t n = std::min(printable.size(), sizeof params->text - 1);
-    std::memcpy(params->text, printable.data(), n);
+    size_t n = 0;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u <= 0x7E && n < sizeof params->text - 1) params->text[n++] = c;
+    }
     params->text[n] = '\0';
 }
 
 int RenderText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, std::string_view text, bool dropLast) {
     if (ctx.library.drawingMode == kModeNoText) return 0;
     StoreText(params, text);
-    if (params->shtext == 0 || params->errcode != 0) return 0;
+    if (params->shtext == 0 || params->errcode != 0 || ctx.elementsOnly) return 0;
     const EngineState& e = ctx.engine;
     PostScriptRecording& ps = ctx.postscript;
     if (e.psRecording) ps.Font(e.font);

@@ -1,6 +1,8 @@
 #include "output/file_dispatch.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -48,15 +50,18 @@ private:
 // The monochrome bitmap's rows, top-down, as the platform returns them.
 struct BitmapRows {
     BITMAP info{};
-    std::vector<uint8_t> rows;
+    std::unique_ptr<uint8_t[]> rows;  // not cleared first: GetBitmapBits writes every byte
+    size_t size = 0;
 };
 
 bool ReadBitmapRows(HBITMAP bitmap, BitmapRows* out) {
     if (bitmap == nullptr || GetObjectA(bitmap, sizeof out->info, &out->info) == 0) return false;
     if (out->info.bmWidthBytes < 1 || out->info.bmHeight < 1) return false;
-    out->rows.assign(static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight), 0);
-    const LONG read = GetBitmapBits(bitmap, static_cast<LONG>(out->rows.size()), out->rows.data());
-    return read == static_cast<LONG>(out->rows.size());
+    out->size = static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight);
+    out->rows.reset(new (std::nothrow) uint8_t[out->size]);
+    if (!out->rows) return false;
+    const LONG read = GetBitmapBits(bitmap, static_cast<LONG>(out->size), out->rows.get());
+    return read == static_cast<LONG>(out->size);
 }
 
 int32_t WriteDibFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HGLOBAL dib) {
@@ -91,8 +96,8 @@ int32_t WriteBitmapFile(const DrawContext& ctx, ImageFormat format, const char* 
         if (!ReadBitmapRows(bitmap, &rows)) return 0;
         if (format == ImageFormat::Png)
             return WritePngImage(fileName, rows.info.bmWidth, rows.info.bmHeight, rows.info.bmWidthBytes,
-                                 rows.rows.data(), {ctx.library.dpiX, ctx.library.dpiY, clearWhite});
-        return WriteEpsRaster(fileName, rows.info.bmWidthBytes, rows.info.bmHeight, rows.rows.data(),
+                                 rows.rows.get(), {ctx.library.dpiX, ctx.library.dpiY, clearWhite});
+        return WriteEpsRaster(fileName, rows.info.bmWidthBytes, rows.info.bmHeight, rows.rows.get(),
                               ctx.lastBitmap.cx, ctx.lastBitmap.cy);
     }
     return WriteDibFile(ctx, format, fileName, BitmapToDib(ctx, bitmap));

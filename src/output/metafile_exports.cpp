@@ -13,7 +13,10 @@ namespace kvx {
 
 namespace {
 
-HMODULE LibraryModule() { return win::GetModuleHandleA("KORVEXA"); }
+HMODULE LibraryModule() {
+    static const HMODULE module = win::GetModuleHandleA("KORVEXA");  // a fixed identity
+    return module;
+}
 
 // The settings' font copy into a record whose other fields are 0: the caller's record is
 // not doubled by the drawing.
@@ -200,7 +203,9 @@ int32_t ElementString(DrawContext& ctx, char* out, BarParams* params) {
         return -1;
     }
     std::string elements;
-    MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, &font, params, &elements));
+    // The picture would be deleted unseen: the drawing works out the string and draws nothing.
+    ctx.elementsOnly = true;
+    DrawSymbol(ctx, nullptr, LibraryModule(), &r, &font, params, &elements);
     if (params->units != -1 && out) std::memcpy(out, elements.c_str(), elements.size() + 1);
     return static_cast<int32_t>(elements.size());
 }

@@ -115,7 +115,7 @@ bool LookupSymbology(HMODULE, int32_t code, SymbologyDescriptor* out, const Patt
     const PatternTable* familyTable = GetPatternTable(r.family);
     if (familyTable == nullptr) return false;
     std::memset(out, 0, sizeof *out);
-    std::strncpy(out->name, r.name, sizeof out->name - 1);
+    std::memcpy(out->name, r.name, strnlen(r.name, sizeof out->name - 1));  // the rest is zero already
     out->family = r.family;
     out->fixedLength = r.fixedLength;
     out->checkFlag = r.checkFlag;

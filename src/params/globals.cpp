@@ -1,5 +1,7 @@
 #include "params/globals.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace kvx {
@@ -9,6 +11,9 @@ namespace {
 struct LibrarySettings {
     std::mutex mutex;
     LibrarySnapshot values;
+    // Counts the changes of values (under the mutex), so that a thread whose last snapshot is
+    // still current copies it without taking the mutex every drawing takes.
+    std::atomic<uint64_t> generation{0};
     bool storedSettingsLoaded = false;
 };
 
@@ -18,26 +23,45 @@ LibrarySettings& Settings() {
     return settings;
 }
 
+// A change of the switches, made under the mutex and counted.
+template <typename Change>
+void ChangeValues(Change change) {
+    LibrarySettings& s = Settings();
+    const std::lock_guard lock(s.mutex);
+    change(s.values);
+    s.generation.fetch_add(1, std::memory_order_release);
+}
+
+struct ThreadSnapshot {
+    uint64_t generation = UINT64_MAX;
+    LibrarySnapshot values;
+};
+thread_local ThreadSnapshot tSnapshot;  // trivially destructible: usable to the thread's end
+
 }  // namespace
 
 LibrarySnapshot TakeLibrarySnapshot() {
     LibrarySettings& s = Settings();
+    ThreadSnapshot& mine = tSnapshot;
+    if (s.generation.load(std::memory_order_acquire) == mine.generation) return mine.values;
     const std::lock_guard lock(s.mutex);
-    return s.values;
+    mine.values = s.values;
+    mine.generation = s.generation.load(std::memory_order_relaxed);
+    return mine.values;
 }
 
 void SetDrawingMode(int32_t mode, COLORREF textColour) {
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.drawingMode = mode;
-    s.values.modeTextColour = textColour;
+    ChangeValues([&](LibrarySnapshot& v) {
+        v.drawingMode = mode;
+        v.modeTextColour = textColour;
+    });
 }
 
 void SetResolution(Resolution dpi) {
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.dpiX = dpi.x;
-    s.values.dpiY = dpi.y;
+    ChangeValues([&](LibrarySnapshot& v) {
+        v.dpiX = dpi.x;
+        v.dpiY = dpi.y;
+    });
 }
 
 Resolution CurrentResolution() {
@@ -53,29 +77,23 @@ Code128Controls Code128SlotsSnapshot() {
 }
 
 void SetCode128Slots(const Code128Controls& controls) {
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.code128 = controls;
+    ChangeValues([&](LibrarySnapshot& v) { v.code128 = controls; });
 }
 
 void SetCode128Slot(int index, unsigned char character) {
     if (index < 0 || index >= kCode128SlotCount) return;
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.code128.slots[static_cast<size_t>(index)] = character;
-    s.values.code128.custom = true;
+    ChangeValues([&](LibrarySnapshot& v) {
+        v.code128.slots[static_cast<size_t>(index)] = character;
+        v.code128.custom = true;
+    });
 }
 
 void SetCode128CustomControls(bool on) {
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.code128.custom = on;
+    ChangeValues([&](LibrarySnapshot& v) { v.code128.custom = on; });
 }
 
 void SetCode128SlotCharacters(const Code128SlotArray& slots) {
-    LibrarySettings& s = Settings();
-    const std::lock_guard lock(s.mutex);
-    s.values.code128.slots = slots;
+    ChangeValues([&](LibrarySnapshot& v) { v.code128.slots = slots; });
 }
 
 bool StoredSettingsLoaded() {

@@ -3,6 +3,8 @@
 // reads.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -92,6 +94,31 @@ TEST_F(DrawContextTest, TheSnapshotHoldsEverySwitch) {
     kvx::SetCode128Slots(kvx::DefaultCode128Controls());
     EXPECT_EQ(get128Controls(7), 204);
     EXPECT_EQ(get128Controls(-1), 0);
+}
+
+// A thread keeps its last snapshot while nothing changes; a change made on any thread is in the
+// next snapshot of every thread, each switch of it.
+TEST_F(DrawContextTest, ASnapshotAfterAChangeOnAnotherThreadHasIt) {
+    SetDpi(600, 600);
+    setMode(0, 0);
+    EXPECT_EQ(kvx::TakeLibrarySnapshot().dpiX, 600);  // kept by this thread now
+    std::thread([] {
+        EXPECT_EQ(kvx::TakeLibrarySnapshot().dpiX, 600);
+        SetDpi(203, 300);
+    }).join();
+    kvx::LibrarySnapshot s = kvx::TakeLibrarySnapshot();
+    EXPECT_EQ(s.dpiX, 203);
+    EXPECT_EQ(s.dpiY, 300);
+    std::thread([] { setMode(1, 0x0000FF); }).join();
+    s = kvx::TakeLibrarySnapshot();
+    EXPECT_EQ(s.drawingMode, 1);
+    EXPECT_EQ(s.modeTextColour, 0x0000FFu);
+    EXPECT_EQ(s.dpiX, 203);
+    std::thread([] { set128Controls(3, '#'); }).join();
+    EXPECT_EQ(kvx::TakeLibrarySnapshot().code128.slots[3], '#');
+    kvx::SetCode128Slots(kvx::DefaultCode128Controls());
+    setMode(0, 0);
+    SetDpi(600, 600);
 }
 
 TEST_F(DrawContextTest, TheFrameMakesTheFamilyTableOfTheCodeCurrent) {

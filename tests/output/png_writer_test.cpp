@@ -39,6 +39,22 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& data, size_t expected) 
     return out;
 }
 
+// The image rows of inflated data (filter byte and rowBytes bytes each), with the filters undone:
+// None (0) and Up (2), the two the writer uses. Empty for any other filter type.
+std::vector<uint8_t> Unfilter(const std::vector<uint8_t>& raw, size_t rowBytes, std::vector<int>* filters = nullptr) {
+    std::vector<uint8_t> rows;
+    for (size_t at = 0; at + rowBytes + 1 <= raw.size(); at += rowBytes + 1) {
+        const int filter = raw[at];
+        if (filters != nullptr) filters->push_back(filter);
+        if (filter != 0 && filter != 2) return {};
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const uint8_t above = rows.size() >= rowBytes ? rows[rows.size() - rowBytes] : 0;
+            rows.push_back(static_cast<uint8_t>(raw[at + 1 + i] + (filter == 2 ? above : 0)));
+        }
+    }
+    return rows;
+}
+
 std::vector<std::string> Types(const std::vector<Chunk>& chunks) {
     std::vector<std::string> t;
     for (const auto& c : chunks) t.push_back(c.type);
@@ -58,7 +74,8 @@ TEST(PngWriter, SixteenByTwoLayout) {
     ASSERT_EQ(chunks.size(), 5u);
     EXPECT_EQ(chunks[0].data, (std::vector<uint8_t>{0, 0, 0, 16, 0, 0, 0, 2, 1, 0, 0, 0, 0}));
     EXPECT_EQ(std::string(chunks[1].data.begin(), chunks[1].data.end()), std::string("Software\0Quorix", 15));
-    EXPECT_EQ(Inflate(chunks[3].data, 6), (std::vector<uint8_t>{0, 0x0F, 0xF0, 0, 0xA5, 0x5A}));
+    // The first row unfiltered, the next as its difference from the one above (Up).
+    EXPECT_EQ(Inflate(chunks[3].data, 6), (std::vector<uint8_t>{0, 0x0F, 0xF0, 2, 0xA5 - 0x0F, 0x5A - 0xF0 + 0x100}));
     EXPECT_TRUE(chunks[4].data.empty());
     for (const auto& c : chunks) {
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.type.data()), 4);
@@ -127,10 +144,37 @@ TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
     const auto chunks = Chunks(ReadBytes(path));
     const auto raw = Inflate(chunks.at(3).data, 3 * 26);
     ASSERT_EQ(raw.size(), 3u * 26);
-    for (size_t y = 0; y < 3; ++y) {
-        EXPECT_EQ(raw[y * 26], 0);
-        for (size_t i = 1; i < 26; ++i) EXPECT_EQ(raw[y * 26 + i], 0xFF);
+    EXPECT_EQ(Unfilter(raw, 25), std::vector<uint8_t>(3 * 25, 0xFF));
+}
+
+TEST(PngWriter, RowsAreFilteredForRunsOfTheSameRow) {
+    // Bars: the rows repeat; text: rows that differ. The first row has no filter, a row like the
+    // one above is Up and all zeros, the others Up or none; the pixels come back unchanged.
+    ScratchDir dir;
+    const uint32_t width = 100, height = 40, bytesPerRow = 14;
+    auto pixel = [](uint32_t x, uint32_t y) { return y < 30 ? int(x / 3 % 2) : int((x * 7 + y * 3) % 5 == 0); };
+    const auto rows = MakeRows(width, height, bytesPerRow, pixel);
+    const std::string path = dir.file("f.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), width, height, bytesPerRow, rows.data(), {600, 600}), 1);
+    const auto chunks = Chunks(ReadBytes(path));
+    const size_t rowBytes = 13;
+    const auto raw = Inflate(chunks.at(3).data, height * (rowBytes + 1));
+    ASSERT_EQ(raw.size(), height * (rowBytes + 1));
+    std::vector<int> filters;
+    const auto back = Unfilter(raw, rowBytes, &filters);
+    std::vector<uint8_t> want;
+    for (uint32_t y = 0; y < height; ++y)
+        want.insert(want.end(), rows.begin() + y * bytesPerRow, rows.begin() + y * bytesPerRow + rowBytes);
+    EXPECT_EQ(back, want);
+    ASSERT_EQ(filters.size(), height);
+    EXPECT_EQ(filters[0], 0);
+    for (uint32_t y = 1; y < 30; ++y) {
+        EXPECT_EQ(filters[y], 2) << y;
+        EXPECT_EQ(std::vector<uint8_t>(raw.begin() + y * 14 + 1, raw.begin() + y * 14 + 14), std::vector<uint8_t>(13, 0)) << y;
     }
+    // The same writer on the next file of the thread starts a new stream.
+    ASSERT_EQ(WritePngImage(path.c_str(), width, height, bytesPerRow, rows.data(), {600, 600}), 1);
+    EXPECT_EQ(Unfilter(Inflate(Chunks(ReadBytes(path)).at(3).data, height * 14), rowBytes), want);
 }
 
 TEST(PngWriter, InputsThatMakeNoImage) {

@@ -1,5 +1,6 @@
 // Rectangles on monochrome and colour bitmaps: which device pixels FillRect, Rectangle and PatBlt
 // cover through every mapping mode, and how the bitmap bits read back.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -155,6 +156,66 @@ TEST_P(RectGeometry, RecordedRectanglesReplayToTheSamePixels) {
 INSTANTIATE_TEST_SUITE_P(MappingModes, RectGeometry, ::testing::Combine(::testing::ValuesIn(kRects), ::testing::Bool()));
 
 class RasterTest : public PlatformTest {};
+
+// A metafile played into a bitmap draws its fills gathered: one row per band of rows copied onto
+// a bitmap of one colour, masks laid over the rows of any other. The bytes, padding included,
+// are those of the same fills made one after the other, whatever the colours, overlaps, widths
+// (whole bytes or not) and what the bitmap held before.
+TEST_F(RasterTest, GatheredFillsGiveTheBitsOfFillsMadeOneByOne) {
+    uint32_t seed = 99;
+    auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(bound));
+    };
+    const COLORREF colours[] = {0x000000, 0xFFFFFF, 0x00FF00, 0x202020};
+    auto bytes = [](HBITMAP b) {
+        BITMAP bm{};
+        GetObjectA(b, sizeof bm, &bm);
+        std::vector<uint8_t> v(static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
+        GetBitmapBits(b, static_cast<LONG>(v.size()), v.data());
+        return v;
+    };
+    for (const int width : {64, 37, 130, 8}) {
+        for (const bool colour : {false, true}) {
+            for (const bool fresh : {true, false}) {
+                for (int round = 0; round < 20; ++round) {
+                    struct Fill {
+                        RECT r;
+                        COLORREF c;
+                    };
+                    std::vector<Fill> fills;
+                    const int n = 1 + next(40);
+                    const int height = 20 + next(30);
+                    for (int i = 0; i < n; ++i) {
+                        // Mostly bars of one colour sharing their top, some wider, off the edges.
+                        const int left = next(width + 20) - 10, top = next(4) == 0 ? next(height) - 5 : 2;
+                        fills.push_back({RECT{left, top, left + 1 + next(width / 2 + 2), top + 1 + next(height + 5)},
+                                         colours[next(4) == 0 ? next(4) : 0]});
+                    }
+                    HDC m = CreateMetaFileA(nullptr);
+                    std::vector<HBRUSH> brushes;
+                    for (COLORREF c : colours) brushes.push_back(CreateSolidBrush(c));
+                    auto brushOf = [&](COLORREF c) { return brushes[static_cast<size_t>(std::find(std::begin(colours), std::end(colours), c) - std::begin(colours))]; };
+                    for (const Fill& f : fills) FillRect(m, &f.r, brushOf(f.c));
+                    HMETAFILE mf = CloseMetaFile(m);
+                    Canvas played(width, height, colour), direct(width, height, colour);
+                    if (!fresh) {  // some drawing already there: the bitmap is not of one colour
+                        for (Canvas* c : {&played, &direct}) {
+                            const RECT before{width / 3, 1, width / 3 + 5, height - 1};
+                            FillRect(c->dc(), &before, brushes[0]);
+                        }
+                    }
+                    ASSERT_TRUE(PlayMetaFile(played.dc(), mf));
+                    for (const Fill& f : fills) FillRect(direct.dc(), &f.r, brushOf(f.c));
+                    ASSERT_EQ(bytes(played.bitmap()), bytes(direct.bitmap()))
+                        << "width " << width << (colour ? " colour" : " mono") << (fresh ? " fresh" : " drawn") << " round " << round;
+                    DeleteMetaFile(mf);
+                    for (HBRUSH b : brushes) DeleteObject(b);
+                }
+            }
+        }
+    }
+}
 
 TEST_F(RasterTest, InsideFramePenOfAnotherColourOutlinesTheBrushFill) {
     Canvas c(8, 6, true);

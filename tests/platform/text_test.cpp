@@ -448,4 +448,91 @@ TEST_F(TextTest, BadTextCallsFail) {
     EXPECT_EQ(SetTextAlign(nullptr, TA_LEFT), GDI_ERROR);
 }
 
+// Glyphs reach monochrome bitmaps as bits laid 64 pixels at a time: at every offset within a
+// word, wider than a word, over the bitmap's edges and under a clip rectangle whose sides fall
+// inside a word, the pixels are those of the same text drawn elsewhere, shifted.
+TEST_F(TextTest, MonochromeGlyphsAreTheSameAtEveryBitOffset) {
+    constexpr int kW = 320, kH = 90;
+    const LOGFONTA big = Arial(-80);  // "W" is wider than 64 pixels
+    Canvas reference(kW, kH);
+    Draw(reference, big, TA_LEFT | TA_TOP, 100, 5, "Wg@");
+    const std::vector<std::string> ref = reference.Rows();
+    // What the canvas must show for the text drawn `shift` pixels to the right of the reference,
+    // within the clip box.
+    auto shifted = [&](int shift, const RECT& clip) {
+        std::vector<std::string> want(kH, std::string(kW, '.'));
+        for (int y = clip.top; y < clip.bottom; ++y)
+            for (int x = clip.left; x < clip.right; ++x)
+                if (x - shift >= 0 && x - shift < kW) want[y][x] = ref[y][x - shift];
+        return want;
+    };
+    const RECT all{0, 0, kW, kH};
+    for (int shift = -120; shift <= 70; shift += shift < -90 || shift > 0 ? 1 : 7) {
+        Canvas c(kW, kH);
+        Draw(c, big, TA_LEFT | TA_TOP, 100 + shift, 5, "Wg@");
+        ASSERT_EQ(c.Rows(), shifted(shift, all)) << "shift " << shift;
+    }
+    for (const RECT clip : {RECT{103, 20, 165, 70}, RECT{101, 0, 102, 90}, RECT{129, 33, 194, 34}, RECT{0, 0, 157, 90}}) {
+        Canvas c(kW, kH);
+        Draw(c, big, TA_LEFT | TA_TOP, 100, 5, "Wg@", ETO_CLIPPED, &clip);
+        EXPECT_EQ(c.Rows(), shifted(0, clip)) << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+    }
+    // Black text on black, white text on white: nothing changes; white on black: the same shape.
+    Canvas black(kW, kH);
+    PatBlt(black.dc(), 0, 0, kW, kH, BLACKNESS);
+    SetTextColor(black.dc(), RGB(255, 255, 255));
+    Draw(black, big, TA_LEFT | TA_TOP, 100, 5, "Wg@");
+    std::vector<std::string> inverse = black.Rows();
+    for (std::string& r : inverse)
+        for (char& ch : r) ch = ch == '#' ? '.' : '#';
+    EXPECT_EQ(inverse, ref);
+}
+
+// The opaque cell of turned and upright text is filled as cairo fills it without anti-aliasing;
+// the fast rule for cells along the pixel axes against cairo itself.
+TEST_F(TextTest, AxisAlignedCellsCoverThePixelsCairoFills) {
+    uint32_t seed = 12345;
+    auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(bound));
+    };
+    constexpr int kSize = 48;
+    for (int n = 0; n < 3000; ++n) {
+        const double x0 = next(400000) / 10000.0 - 4, x1 = x0 + next(300000) / 10000.0;
+        const double y0 = next(400000) / 10000.0 - 4, y1 = y0 + next(300000) / 10000.0;
+        // The corners in each of the orders a turned cell has them (start of the baseline first).
+        const double orders[4][2][4] = {{{x0, x1, x1, x0}, {y0, y0, y1, y1}},
+                                        {{x0, x0, x1, x1}, {y1, y0, y0, y1}},
+                                        {{x1, x0, x0, x1}, {y1, y1, y0, y0}},
+                                        {{x1, x1, x0, x0}, {y0, y1, y1, y0}}};
+        const auto& o = orders[n % 4];
+        const double xs[4] = {o[0][0] + 7, o[0][1] + 7, o[0][2] + 7, o[0][3] + 7};
+        const double ys[4] = {o[1][0] + 7, o[1][1] + 7, o[1][2] + 7, o[1][3] + 7};
+        kvx::gdi::PixelRect r;
+        ASSERT_TRUE(kvx::gdi::AxisCellPixels(xs, ys, 7, 7, r));
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+        cairo_t* cr = cairo_create(s);
+        cairo_translate(cr, -7, -7);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_move_to(cr, xs[0], ys[0]);
+        for (int k = 1; k < 4; ++k) cairo_line_to(cr, xs[k], ys[k]);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool inside = x + 7 >= r.left && x + 7 < r.right && y + 7 >= r.top && y + 7 < r.bottom;
+                ASSERT_EQ(data[y * stride + x] >= 128, inside) << x0 << " " << x1 << " " << y0 << " " << y1 << " at " << x << "," << y;
+            }
+        cairo_surface_destroy(s);
+    }
+    // A cell turned by another angle is left to cairo.
+    const double xs[4] = {0, 10, 9, -1}, ys[4] = {0, 1, 11, 10};
+    kvx::gdi::PixelRect r;
+    EXPECT_FALSE(kvx::gdi::AxisCellPixels(xs, ys, 0, 0, r));
+}
+
 }  // namespace

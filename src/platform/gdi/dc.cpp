@@ -87,37 +87,6 @@ RECT ToDeviceRect(const Mapping& m, int left, int top, int right, int bottom) {
     return RECT{l, t, r, b};
 }
 
-void FillDevice(Bitmap& bmp, int left, int top, int right, int bottom, COLORREF colour) {
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right > bmp.width) right = bmp.width;
-    if (bottom > bmp.height) bottom = bmp.height;
-    if (left >= right || top >= bottom) return;
-    if (bmp.bpp == 32) {
-        const uint32_t px = PixelOf(colour);
-        for (int y = top; y < bottom; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(bmp.Row(y));
-            std::fill(row + left, row + right, px);
-        }
-        return;
-    }
-    const bool white = MonoBit(colour) != 0;
-    const int firstByte = left >> 3, lastByte = (right - 1) >> 3;
-    const uint8_t headMask = static_cast<uint8_t>(0xFFu >> (left & 7));
-    const uint8_t tailMask = static_cast<uint8_t>(0xFFu << (7 - ((right - 1) & 7)));
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* row = bmp.Row(y);
-        if (firstByte == lastByte) {
-            const uint8_t mask = headMask & tailMask;
-            row[firstByte] = white ? (row[firstByte] | mask) : (row[firstByte] & ~mask);
-            continue;
-        }
-        row[firstByte] = white ? (row[firstByte] | headMask) : (row[firstByte] & ~headMask);
-        for (int i = firstByte + 1; i < lastByte; ++i) row[i] = white ? 0xFF : 0x00;
-        row[lastByte] = white ? (row[lastByte] | tailMask) : (row[lastByte] & ~tailMask);
-    }
-}
-
 }  // namespace kvx::gdi
 
 namespace kvx::win {

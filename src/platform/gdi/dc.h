@@ -27,6 +27,32 @@ enum class DcKind { Memory, Screen, Meta, Cairo };
 
 struct MetaRecorder;  // metafile.cpp
 
+// Fills of one colour gathered while a metafile plays into a bitmap, drawn together when
+// anything else is drawn or the playback ends: the rows the same rectangles cross are one
+// scanline rasterised and copied (onto a bitmap of one colour) or laid over each row word by
+// word. Fills of one colour commute, and another colour or any other drawing flushes first, so
+// the pixels are those of filling one rectangle after the other.
+class FillBatch {
+public:
+    FillBatch();  // takes the thread's buffers, so that a playback allocates nothing per bar
+    FillBatch(const FillBatch&) = delete;
+    FillBatch& operator=(const FillBatch&) = delete;
+    ~FillBatch();
+    void Add(Bitmap& bmp, const RECT& device, COLORREF colour);
+    void Flush();
+
+    struct Buffers {
+        std::vector<RECT> rects;  // device rectangles inside the bitmap, none empty
+        std::vector<int> edges;
+        std::vector<uint8_t> scan, base;
+    };
+
+private:
+    Bitmap* bitmap_ = nullptr;
+    COLORREF colour_ = 0;
+    Buffers b_;
+};
+
 struct Dc : Object {
     explicit Dc(DcKind k);
     ~Dc() override;
@@ -37,7 +63,13 @@ struct Dc : Object {
     std::vector<DcState> saved;
     std::unique_ptr<MetaRecorder> rec;  // Meta
     void* cairo = nullptr;              // Cairo: the host's cairo_t, referenced while the DC lives
+    FillBatch* fills = nullptr;         // Memory: while a metafile plays into its own bitmap
 };
+
+// Draws the fills a DC has gathered, before anything else touches its pixels.
+inline void FlushFills(Dc* d) {
+    if (d->fills != nullptr) d->fills->Flush();
+}
 
 // The DC of a handle. A recording DC is taken over by the calling thread here, once per call,
 // with the deletions other threads made meanwhile written first.
@@ -65,6 +97,8 @@ private:
 
 // Device-space rectangle fill, clipped to the bitmap; right and bottom edges excluded.
 void FillDevice(Bitmap& bmp, int left, int top, int right, int bottom, COLORREF colour);
+// True when every pixel of the box (clipped to the bitmap) holds the stored value.
+bool BoxHolds(const Bitmap& bmp, int left, int top, int right, int bottom, uint32_t pixel);
 // Transforms a logical rectangle to device space and normalises it.
 RECT ToDeviceRect(const Mapping& m, int left, int top, int right, int bottom);
 

@@ -26,7 +26,12 @@ void FillOn(Dc* d, const RECT& r, COLORREF colour) {
         CairoFill(d, r, colour);
         return;
     }
-    if (const RasterTarget bmp(d); bmp) FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
+    const RasterTarget bmp(d);
+    if (!bmp) return;
+    if (d->fills != nullptr)
+        d->fills->Add(*bmp, r, colour);
+    else
+        FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
 }
 
 }  // namespace
@@ -117,12 +122,14 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
 COLORREF GetPixel(HDC dc, int x, int y) {
     Dc* d = FindDc(dc);
     if (d == nullptr) return CLR_INVALID;
+    FlushFills(d);
     const RasterTarget bmp(d);
     if (!bmp) return CLR_INVALID;
     const int dx = ToDeviceX(d->st.map, x), dy = ToDeviceY(d->st.map, y);
     if (dx < 0 || dy < 0 || dx >= bmp->width || dy >= bmp->height) return CLR_INVALID;
-    if (bmp->bpp == 32) return ColourOf(reinterpret_cast<const uint32_t*>(bmp->Row(dy))[dx]);
-    return (bmp->Row(dy)[dx >> 3] & (0x80 >> (dx & 7))) ? 0xFFFFFF : 0x000000;
+    const Bitmap& pixels = *bmp;
+    if (pixels.bpp == 32) return ColourOf(reinterpret_cast<const uint32_t*>(pixels.Row(dy))[dx]);
+    return (pixels.Row(dy)[dx >> 3] & (0x80 >> (dx & 7))) ? 0xFFFFFF : 0x000000;
 }
 
 }  // namespace kvx::win

@@ -133,6 +133,8 @@ public:
         cairo_font_extents_t extents{};
         std::unique_ptr<GlyphMask[]> masks;  // by byte, made when first drawn
         std::bitset<256> haveMask;
+        std::unique_ptr<GlyphBits[]> bits;  // the masks as bits, by byte, for monochrome bitmaps
+        std::bitset<256> haveBits;
     };
 
     ~ThreadFonts() {
@@ -166,6 +168,7 @@ public:
         std::fill(std::begin(s.advance), std::end(s.advance), -1.0);
         s.haveExtents = false;
         s.haveMask.reset();
+        s.haveBits.reset();
         return s;
     }
 
@@ -260,6 +263,23 @@ GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
     return mask;
 }
 
+GlyphBits ToBits(const GlyphMask& mask) {
+    GlyphBits b;
+    b.left = mask.left;
+    b.top = mask.top;
+    b.width = mask.width;
+    b.height = mask.height;
+    b.words = (mask.width + 63) / 64;
+    b.rows.assign(static_cast<size_t>(mask.height) * static_cast<size_t>(b.words + 1), 0);
+    for (int y = 0; y < mask.height; ++y) {
+        const uint8_t* coverage = mask.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
+        uint64_t* row = b.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(b.words + 1);
+        for (int x = 0; x < mask.width; ++x)
+            if (coverage[x] >= 128) row[x >> 6] |= uint64_t{1} << (63 - (x & 63));
+    }
+    return b;
+}
+
 // A face request: the lower-cased face name, bold, italic.
 struct FaceKey {
     char family[LF_FACESIZE] = {};
@@ -347,6 +367,23 @@ const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch) {
         s->haveMask[byte] = true;
     }
     return s->masks[byte];
+}
+
+const GlyphBits& GlyphBitImage(const TextLayout& t, size_t i, GlyphBits& scratch) {
+    const auto byte = static_cast<unsigned char>(t.text[i]);
+    ThreadFonts* fonts = PerThread<ThreadFonts>();
+    ThreadFonts::Scaled* s = fonts != nullptr ? fonts->Holding(t.font) : nullptr;
+    GlyphMask mask;
+    if (s == nullptr) {  // no longer kept: converted for this once
+        scratch = ToBits(GlyphImage(t, i, mask));
+        return scratch;
+    }
+    if (!s->bits) s->bits = std::make_unique<GlyphBits[]>(256);
+    if (!s->haveBits[byte]) {
+        s->bits[byte] = ToBits(GlyphImage(t, i, mask));
+        s->haveBits[byte] = true;
+    }
+    return s->bits[byte];
 }
 
 namespace {

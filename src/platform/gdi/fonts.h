@@ -64,6 +64,27 @@ struct GlyphMask {
 // for the whole process); drawn into scratch when the font is no longer kept.
 const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch);
 
+// The same glyph as one-bit rows for monochrome bitmaps: a pixel is set where the coverage is
+// at least half. Each row is `words` 64-bit words with the leftmost pixel in the top bit of the
+// first, then one zero word, so that a row can be read at any bit offset.
+struct GlyphBits {
+    int left = 0, top = 0, width = 0, height = 0, words = 0;
+    std::vector<uint64_t> rows;  // height x (words + 1)
+    const uint64_t* Row(int y) const { return rows.data() + static_cast<size_t>(y) * static_cast<size_t>(words + 1); }
+};
+// Kept like the masks, per face, size and angle: a glyph is converted once per thread.
+const GlyphBits& GlyphBitImage(const TextLayout& t, size_t i, GlyphBits& scratch);
+
+// The pixels cairo's fill without anti-aliasing covers for a four-cornered cell lying along the
+// pixel axes (text at 0, 90, 180 or 270 degrees): false when the corners, in cairo's steps of
+// 1/256 pixel, are not those of such a rectangle. A pixel is covered when its centre is inside;
+// a centre on an edge belongs to the pixel after it. Corners relative to (originX, originY),
+// the rectangle [left, right) x [top, bottom) absolute.
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+bool AxisCellPixels(const double (&xs)[4], const double (&ys)[4], int originX, int originY, PixelRect& out);
+
 // Device em height and horizontal scale for the DC's current font.
 struct FontSize {
     double emY, emX;

@@ -5,7 +5,7 @@
 
 namespace kvx::gdi {
 
-int64_t RoundDiv(__int128 num, int64_t den) {
+int64_t RoundDivWide(__int128 num, int64_t den) {
     __int128 d = den;
     if (d < 0) {
         num = -num;

@@ -24,7 +24,24 @@ struct Mapping {
 
 // num / den rounded to the nearest integer, halves towards plus infinity (GDI's fixed-point rounding).
 // Wide enough for any 32-bit coordinate times any 32-bit extent; the result saturates at 64 bits.
-int64_t RoundDiv(__int128 num, int64_t den);
+int64_t RoundDivWide(__int128 num, int64_t den);
+// The same; in 64 bits when the numbers allow, as every coordinate of a drawing does: a 128-bit
+// division per coordinate showed in the time of small bitmaps.
+inline int64_t RoundDiv(__int128 num, int64_t den) {
+    constexpr int64_t kNarrow = int64_t{1} << 61;  // 2 num + den stays within 64 bits
+    if (num > -kNarrow && num < kNarrow && den > -kNarrow && den < kNarrow && den != 0) {
+        int64_t n = static_cast<int64_t>(num), d = den;
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        const int64_t top = 2 * n + d, twice = 2 * d;
+        int64_t q = top / twice;
+        if (top % twice != 0 && top < 0) --q;
+        return q;
+    }
+    return RoundDivWide(num, den);
+}
 
 // Device coordinates are held within +-2^29, so that far-off points clip instead of wrapping and
 // sums and differences of two of them stay within an int.

@@ -488,6 +488,10 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
     // Copy out, so a record that deletes the metafile cannot pull the bytes away.
     const std::vector<uint8_t> bytes(b);
     Player player{dc, d->saved.size(), {}, {}};
+    // Into a bitmap of its own, the fills are gathered and drawn together.
+    FillBatch fills;
+    const bool gather = d->type == DcKind::Memory && d->fills == nullptr && d->st.bitmap != nullptr && !d->st.bitmap->stock;
+    if (gather) d->fills = &fills;
     HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
             font = GetCurrentObject(dc, OBJ_FONT);
     std::vector<uint16_t> params;
@@ -500,6 +504,10 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
         for (size_t i = 0; i < params.size(); ++i) params[i] = Word(&bytes[at + 6 + 2 * i]);
         player.Play(function, params.data(), params.size());
         at += size_t{words} * 2;
+    }
+    if (gather) {
+        fills.Flush();
+        d->fills = nullptr;
     }
     // Saves the picture left open are dropped; the state it drew with stays current.
     while (d->saved.size() > player.depth) {

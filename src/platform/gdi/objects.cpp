@@ -183,7 +183,7 @@ struct StockSet {
         objects[SYSTEM_FONT] = MakeStock(f);
         objects[DEFAULT_PALETTE] = MakeStock(new Palette);
         bitmap = MakeStock(new Bitmap(1, 1, 1));
-        bitmap->bits[0] = 0x80;  // one white pixel
+        bitmap->MutableBits()[0] = 0x80;  // one white pixel
     }
 };
 
@@ -206,7 +206,7 @@ void SpinLock::Pause(int& spins) {
 
 Bitmap::Bitmap(int w, int h, int bitsPerPixel) : Object(Kind::Bitmap), width(w), height(h), bpp(bitsPerPixel) {
     stride = bpp == 1 ? ((w + 15) / 16) * 2 : w * 4;
-    bits.assign(static_cast<size_t>(stride) * h, 0);
+    bits_.assign(static_cast<size_t>(stride) * h, 0);
 }
 
 void* Register(Object* obj, void* handle) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/per_thread.h"
 #include "platform/win.h"
 
 namespace kvx::gdi {
@@ -32,6 +33,19 @@ struct Object {
     HolderLink* holders = nullptr;  // recordings that have created this object; under ObjectLock
 };
 
+// Colour helpers.
+inline uint32_t PixelOf(COLORREF c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+inline COLORREF ColourOf(uint32_t pixel) {
+    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+}
+// Monochrome bit of a colour: white (1) when its luminance is at least half.
+inline int MonoBit(COLORREF c) {
+    const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 1 : 0;
+}
+
 struct Pen : Object {
     Pen() : Object(Kind::Pen) {}
     UINT style = PS_SOLID;
@@ -52,19 +66,44 @@ struct Font : Object {
 
 // 1 bpp: rows padded to 16 bits, most significant bit leftmost, 0 black and 1 white.
 // 32 bpp: one uint32_t 0x00RRGGBB per pixel.
+// A bitmap knows when every pixel holds one value (a new bitmap, or one just filled as a whole),
+// so that filling it with that value again writes nothing and the bars drawn onto it are copies
+// of one finished row. Writing through Row or MutableBits ends that knowledge.
 struct Bitmap : Object {
     Bitmap(int w, int h, int bitsPerPixel);
-    uint8_t* Row(int y) { return bits.data() + static_cast<size_t>(y) * stride; }
-    const uint8_t* Row(int y) const { return bits.data() + static_cast<size_t>(y) * stride; }
+    uint8_t* Row(int y) {
+        uniform_ = false;
+        return bits_.data() + static_cast<size_t>(y) * stride;
+    }
+    const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * stride; }
+    const std::vector<uint8_t>& Bits() const { return bits_; }
+    std::vector<uint8_t>& MutableBits() {
+        uniform_ = false;
+        return bits_;
+    }
+    // The stored value of a colour: its monochrome bit, or its 0x00RRGGBB pixel.
+    uint32_t PixelValue(COLORREF colour) const { return bpp == 1 ? static_cast<uint32_t>(MonoBit(colour)) : PixelOf(colour); }
+    // True when every pixel (not the padding of monochrome rows) holds this stored value.
+    bool UniformAs(uint32_t pixel) const { return uniform_ && uniformPixel_ == pixel; }
+    bool Uniform() const { return uniform_; }
+    uint32_t UniformPixel() const { return uniformPixel_; }
+    void MarkUniform(uint32_t pixel) {
+        uniform_ = true;
+        uniformPixel_ = pixel;
+    }
 
     int width;
     int height;
     int bpp;
     int stride;
-    std::vector<uint8_t> bits;
     SIZE dimension{0, 0};
     const void* owner = nullptr;  // the device context it is selected into; under ObjectLock
     int ownerHolds = 0;           // that DC's states holding it; under ObjectLock
+
+private:
+    std::vector<uint8_t> bits_;
+    bool uniform_ = true;  // a new bitmap holds zero bits: black
+    uint32_t uniformPixel_ = 0;
 };
 
 struct Palette : Object {
@@ -90,27 +129,6 @@ struct GlobalBlock : Object {
     UINT flags = 0;
     int locks = 0;
 };
-
-// This thread's T, made on first use and deleted when the thread ends; null from then on, so that
-// code running later at exit (a host's static destructors releasing handles) takes the shared path.
-template <class T>
-T* PerThread() {
-    static thread_local T* object = nullptr;  // trivially destructible: usable to the very end
-    static thread_local bool ended = false;
-    struct Owner {
-        ~Owner() {
-            delete object;
-            object = nullptr;
-            ended = true;
-        }
-    };
-    if (object == nullptr && !ended) {
-        static thread_local Owner owner;
-        (void)owner;
-        object = new T;
-    }
-    return object;
-}
 
 // A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
 class SpinLock {
@@ -219,19 +237,6 @@ inline SpinLock& ObjectLock(const Object* o) { return ObjectLock(o->key); }
 // Stock objects by GetStockObject index, and the 1 x 1 monochrome bitmap of a new memory DC.
 Object* Stock(int index);
 Bitmap* DefaultBitmap();
-
-// Colour helpers.
-inline uint32_t PixelOf(COLORREF c) {
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF ColourOf(uint32_t pixel) {
-    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
-}
-// Monochrome bit of a colour: white (1) when its luminance is at least half.
-inline int MonoBit(COLORREF c) {
-    const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 1 : 0;
-}
 
 // Called by DeleteUnselected, under the object's lock, so that recordings write the deletion.
 void NotifyMetaRecordersDeleted(Object* obj);

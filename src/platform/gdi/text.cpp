@@ -1,6 +1,8 @@
 // ExtTextOutA and text measurement: glyphs drawn with cairo into bitmaps, cairo contexts or records.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/cairo_context.h"
@@ -29,7 +31,7 @@ void CellPath(cairo_t* cr, const TextLayout& t) {
 }
 
 // Blends 8-bit coverage (w x h, rows of `stride` bytes) into a bitmap at (ox, oy), inside it;
-// monochrome bitmaps take full coverage only.
+// monochrome bitmaps take full coverage only (glyphs reach them as bits, BlitGlyph).
 void Composite(Bitmap& bmp, const uint8_t* data, int stride, int w, int h, int ox, int oy, COLORREF colour) {
     const bool white = MonoBit(colour) != 0;
     const uint32_t px = PixelOf(colour);
@@ -72,6 +74,87 @@ PixelBox Intersect(PixelBox a, const PixelBox& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+}  // namespace
+
+bool AxisCellPixels(const double (&xs)[4], const double (&ys)[4], int originX, int originY, PixelRect& out) {
+    // cairo's fixed point: 24.8, rounded to the nearest step.
+    int64_t fx[4], fy[4];
+    for (int i = 0; i < 4; ++i) {
+        fx[i] = static_cast<int64_t>(std::nearbyint((xs[i] - originX) * 256.0));
+        fy[i] = static_cast<int64_t>(std::nearbyint((ys[i] - originY) * 256.0));
+    }
+    // A rectangle: each side along one axis, so every corner shares x with one neighbour and y
+    // with the other.
+    const bool sidesAlongX = fy[0] == fy[1] && fx[1] == fx[2] && fy[2] == fy[3] && fx[3] == fx[0];
+    const bool sidesAlongY = fx[0] == fx[1] && fy[1] == fy[2] && fx[2] == fx[3] && fy[3] == fy[0];
+    if (!sidesAlongX && !sidesAlongY) return false;
+    // The first pixel whose centre is at or after the edge.
+    auto edge = [](int64_t f) { return static_cast<int>((f + 127) >> 8); };
+    out.left = edge(std::min(fx[0], fx[2])) + originX;
+    out.right = edge(std::max(fx[0], fx[2])) + originX;
+    out.top = edge(std::min(fy[0], fy[2])) + originY;
+    out.bottom = edge(std::max(fy[0], fy[2])) + originY;
+    return true;
+}
+
+namespace {
+
+// Bytes [0, n) of a row as one word, the first byte in the top bits; n from 1 to 8.
+uint64_t LoadBits(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint64_t{p[i]} << (56 - 8 * i);
+    return v;
+}
+void StoreBits(uint8_t* p, int n, uint64_t v) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+}
+uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+void Store8(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// 64 pixels of a glyph row from pixel `offset` on; before the glyph (offset down to -63) and
+// after it the pixels are clear.
+uint64_t GlyphWord(const GlyphBits& g, const uint64_t* row, int offset) {
+    if (offset < 0) return row[0] >> -offset;
+    const int i = offset >> 6, s = offset & 63;
+    if (i >= g.words) return 0;
+    return s == 0 ? row[i] : (row[i] << s) | (row[i + 1] >> (64 - s));
+}
+
+// A one-bit glyph with its mask's top left at (x, y), set (white) or cleared into a monochrome
+// bitmap within limit, 64 pixels at a time.
+void BlitGlyph(Bitmap& bmp, const GlyphBits& g, int x, int y, const PixelBox& limit, bool white) {
+    const PixelBox box = Intersect(PixelBox{x, y, x + g.width, y + g.height}, limit);
+    if (box.Empty()) return;
+    const int firstByte = box.left >> 3, lastByte = (box.right - 1) >> 3;
+    for (int row = box.top; row < box.bottom; ++row) {
+        const uint64_t* src = g.Row(row - y);
+        uint8_t* dst = bmp.Row(row);
+        for (int b = firstByte; b <= lastByte; b += 8) {
+            // Eight bytes at once where the row has them: the bits outside the box are clear, so
+            // the bytes beyond it are written back as they were.
+            const int n = b + 8 <= bmp.stride ? 8 : std::min(8, lastByte - b + 1);
+            const int x0 = 8 * b;  // the pixel in the word's top bit
+            const int from = std::max(box.left - x0, 0), to = std::min(box.right - x0, 64);
+            const uint64_t inside = to - from >= 64 ? ~uint64_t{0} : ((uint64_t{1} << (to - from)) - 1) << (64 - to);
+            const uint64_t bits = GlyphWord(g, src, x0 - x) & inside;
+            if (bits == 0) continue;
+            uint64_t d = n == 8 ? Load8(dst + b) : LoadBits(dst + b, n);
+            d = white ? (d | bits) : (d & ~bits);
+            if (n == 8)
+                Store8(dst + b, d);
+            else
+                StoreBits(dst + b, n, d);
+        }
+    }
+}
+
 // Renders background cell and glyphs of a laid-out line into a bitmap, within clip.
 void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool opaqueCell, COLORREF bk, COLORREF fg) {
     const PixelBox limit = Intersect(clip, PixelBox{0, 0, bmp.width, bmp.height});
@@ -83,7 +166,14 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
             PixelBox{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1,
                      static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1},
             limit);
-        if (!box.Empty()) {
+        // A cell on pixels that have the background colour already changes nothing; one along the
+        // pixel axes is the rectangle cairo would fill.
+        const bool changes = !box.Empty() && !BoxHolds(bmp, box.left, box.top, box.right, box.bottom, bmp.PixelValue(bk));
+        PixelRect cell;
+        if (changes && AxisCellPixels(xs, ys, box.left, box.top, cell)) {
+            FillDevice(bmp, std::max(cell.left, box.left), std::max(cell.top, box.top), std::min(cell.right, box.right),
+                       std::min(cell.bottom, box.bottom), bk);
+        } else if (changes) {
             cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
             cairo_t* cr = cairo_create(mask);
             cairo_translate(cr, -box.left, -box.top);
@@ -98,6 +188,17 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
         }
     }
     // Each glyph by itself, from the thread's masks, its origin on a whole pixel as cairo puts it.
+    if (bmp.bpp == 1) {
+        const bool white = MonoBit(fg) != 0;
+        GlyphBits scratch;
+        for (size_t i = 0; i < t.glyphs.size(); ++i) {
+            const GlyphBits& g = GlyphBitImage(t, i, scratch);
+            if (g.width == 0) continue;
+            BlitGlyph(bmp, g, static_cast<int>(std::floor(t.glyphs[i].x + 0.5)) + g.left,
+                      static_cast<int>(std::floor(t.glyphs[i].y + 0.5)) + g.top, limit, white);
+        }
+        return;
+    }
     GlyphMask scratch;
     for (size_t i = 0; i < t.glyphs.size(); ++i) {
         const GlyphMask& m = GlyphImage(t, i, scratch);
@@ -182,6 +283,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
         return TRUE;
     }
 
+    FlushFills(d);
     const RasterTarget bmp(d);
     if (!bmp) return FALSE;
     if ((options & ETO_OPAQUE) != 0) FillDevice(*bmp, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, d->st.bk);

@@ -42,7 +42,8 @@ std::string TempSuffix(unsigned attempt) {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+    static const pid_t pid = getpid();  // asked once: a system call per file shows in small files
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(pid) << 32) ^
                  (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
     std::string s = ".";
     for (int i = 0; i < 6; ++i) {
@@ -69,9 +70,16 @@ bool OutputFile::open(const char* name) {
         tLastError = ENOENT;
         return false;
     }
+    // The name itself first: most names are neither links nor devices, and one look settles it.
     struct stat st{};
+    bool exists = lstat(name, &st) == 0;
+    if (!exists && errno != ENOENT) return fail();
+    std::string path = name;
+    const bool link = exists && S_ISLNK(st.st_mode);
     // A device or pipe cannot be replaced by renaming a file onto it: it is written in place.
-    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const bool device = link ? (stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+                             : (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+    if (device) {
         const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
         if (fd < 0) return fail();
         fd_ = fd;
@@ -80,16 +88,18 @@ bool OutputFile::open(const char* name) {
         buffer_.reserve(kBufferSize);
         return true;
     }
-    const std::string path = FollowLinks(name);
-    if (path.empty()) return fail();
+    if (link) {
+        path = FollowLinks(name);
+        if (path.empty()) return fail();
+        exists = stat(path.c_str(), &st) == 0;
+        if (!exists && errno != ENOENT) return fail();
+    }
     // An existing target must be a file we may write, as creating it in place would demand.
-    const bool exists = stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         return fail();
     }
     if (exists && access(path.c_str(), W_OK) != 0) return fail();
-    if (!exists && errno != ENOENT) return fail();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string temp = path + TempSuffix(attempt);
         // 0666 so that a new file gets the permissions the umask gives a new file.

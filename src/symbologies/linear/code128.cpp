@@ -31,7 +31,11 @@ int8_t SecondClass(unsigned char c) { return IsDigit(c) ? kDigit : FirstClass(c)
 // The full optimiser's working string with its class array kept in step.
 class Working {
 public:
-    explicit Working(std::string& s) : s_(s) {}
+    // Room for a set change before every character, so that inserting never moves the strings.
+    explicit Working(std::string& s) : s_(s) {
+        s_.reserve(2 * s_.size() + 2);
+        cls_.reserve(2 * s_.size() + 2);
+    }
     size_t size() const { return s_.size(); }
     unsigned char ch(size_t i) const { return At(s_, i); }
     int8_t cls(size_t i) const { return i < cls_.size() ? cls_[i] : 0; }
@@ -380,14 +384,23 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         st.set = first - kStartA;
         st.pos = 1;
     }
+    // The modules go into room made once: a light module, start, FNC1, at most one symbol
+    // character per prepared character, check, stop and a light module.
+    char* out = nullptr;
+    if (modules != nullptr) {
+        modules->assign(1 + Code128Table::kModules * (prepared.size() + 3) + kCode128Stop.size() + 1, '0');
+        out = modules->data() + 1;
+    }
+    auto put = [&](int v) {
+        if (out == nullptr) return;
+        const std::string_view pattern = table.Pattern(v);
+        std::memcpy(out, pattern.data(), pattern.size());
+        out += pattern.size();
+    };
     auto emit = [&](int v) {
         if (values != nullptr) values->push_back(v);
-        if (modules != nullptr) modules->append(table.Pattern(v));
+        put(v);
     };
-    if (modules != nullptr) {
-        modules->clear();
-        modules->push_back('0');
-    }
     emit(start);
     int64_t sum = start;
     int64_t weight = 1;
@@ -396,19 +409,27 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         sum += 102;
         weight = 2;
     }
+    // A value outside the table is an error and has no modules.
+    auto valid = [](int v) { return v >= 0 && v < Code128Table::kValues; };
     while (st.pos < prepared.size()) {
-        const int v = EncodeCode128Char(st, prepared, modules, errcode, table);
+        const int v = EncodeCode128Char(st, prepared, nullptr, errcode, table);
         if (values != nullptr) values->push_back(v);
-        if (v >= 0 && v < Code128Table::kValues) sum += weight * v;
+        if (valid(v)) {
+            sum += weight * v;
+            put(v);
+        }
         ++weight;
     }
     const char check[2] = {static_cast<char>(sum % 103), 0};
     Code128State raw{kCode128Raw, 0, false};
-    const int v = EncodeCode128Char(raw, std::string_view(check, 1), modules, errcode, table);
+    const int v = EncodeCode128Char(raw, std::string_view(check, 1), nullptr, errcode, table);
     if (values != nullptr) values->push_back(v);
+    if (valid(v)) put(v);
     if (modules != nullptr) {
-        modules->append(kCode128Stop);
-        modules->push_back('0');
+        std::memcpy(out, kCode128Stop.data(), kCode128Stop.size());
+        out += kCode128Stop.size();
+        *out++ = '0';
+        modules->resize(static_cast<size_t>(out - modules->data()));
     }
 }
 
@@ -428,6 +449,7 @@ std::string BuildCode128Symbol(std::string_view prepared, bool gs1, int32_t& err
 
 std::string Code128BranchData(int32_t code, std::string_view data, const Code128Controls& controls) {
     std::string s;
+    s.reserve(2 * data.size() + 4);  // room for the optimiser's set changes
     if (code == kCode128A) s.push_back(static_cast<char>(controls.slots[kStartASlot]));
     if (code == kCode128B) s.push_back(static_cast<char>(controls.slots[kStartBSlot]));
     s.append(data);
@@ -450,7 +472,7 @@ void FinishCode128(BranchContext& b, int32_t errcode, std::string_view text) {
 }
 
 void DrawCode128(BranchContext& b) {
-    const std::string text = b.data;
+    const std::string_view text = b.data;  // the encoder reads the data and leaves it as it is
     int32_t errcode = 0;
     b.elements = EncodeCode128(b.workingCode(), b.data, b.params->flags, b.library().code128, errcode,
                                Code128Table(b.table()));

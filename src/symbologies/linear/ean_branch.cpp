@@ -65,7 +65,7 @@ void DrawEanText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& symbol
                  EanTextMode mode, int32_t modules) {
     if (ctx.library.drawingMode == kModeNoText) return;
     StoreText(params, text);
-    if (params->shtext == 0 || params->errcode != 0) return;
+    if (params->shtext == 0 || params->errcode != 0 || ctx.elementsOnly) return;
     const EngineState& e = ctx.engine;
     std::string kept;
     for (char c : text)
@@ -106,8 +106,9 @@ void DrawPublicationLine(DrawContext& ctx, HDC dc, const RECT& symbol, const REC
     }
     lf.lfHeight = lf.lfHeight * 3 / 4;
     lf.lfWidth = lf.lfWidth * 3 / 4;
-    GdiObject font(win::CreateFontIndirectA(&lf));
-    if (!font) return;
+    // Without a picture only the room the line takes is worked out (dc is null then).
+    GdiObject font(ctx.elementsOnly ? nullptr : win::CreateFontIndirectA(&lf));
+    if (!font && !ctx.elementsOnly) return;
     Selection selection(dc, font.get());
     const UINT previous = win::SetTextAlign(dc, TA_CENTER | TA_TOP);
 

@@ -71,18 +71,31 @@ bool UpcENumberSystem1(int32_t code, bool ex1) {
     return ex1;
 }
 
-void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode, const EanTable& table) {
+namespace {
+
+// The element widths of a digit in a set (0 A, 1 B, 2 C) after `out`: how many were written, 0
+// for a control byte (passed over) and for a byte that is no digit (errcode 4).
+size_t DigitWidths(char digit, int parity, char* out, int32_t& errcode, const EanTable& table) {
     const auto byte = static_cast<unsigned char>(digit);
-    if (byte < 0x1F) return;
+    if (byte < 0x1F) return 0;
     const int d = DigitValue(digit);
     const std::string_view widths = d >= 0 ? table.SetAWidths(d) : std::string_view{};
     if (widths.size() != EanTable::kWidths) {
         errcode = KVX_ERR_CHAR;
-        return;
+        return 0;
     }
-    // Set B is set A mirrored; sets A and B start with a space, set C with a bar.
-    const char mirrored[EanTable::kWidths] = {widths[3], widths[2], widths[1], widths[0]};
-    AppendWidths(modules, parity == 1 ? std::string_view(mirrored, EanTable::kWidths) : widths, parity == 2);
+    // Set B is set A mirrored.
+    for (size_t i = 0; i < EanTable::kWidths; ++i) out[i] = parity == 1 ? widths[EanTable::kWidths - 1 - i] : widths[i];
+    return EanTable::kWidths;
+}
+
+}  // namespace
+
+void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode, const EanTable& table) {
+    char widths[EanTable::kWidths];
+    const size_t n = DigitWidths(digit, parity, widths, errcode, table);
+    // Sets A and B start with a space, set C with a bar.
+    if (n > 0) AppendWidths(modules, std::string_view(widths, n), parity == 2);
 }
 
 void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode,
@@ -90,11 +103,19 @@ void EncodeEanMain(int leading, int count, std::string_view digits, std::string&
     const std::string_view parity = ParityRow(table, kEanParity13, leading, 6, errcode);
     if (parity.empty()) return;
     const size_t half = static_cast<size_t>(count / 2);
+    // Each half's widths in one go: every digit has four elements, so the colours run on from
+    // digit to digit (the left half's sets A and B start with a space, the right half's C with a bar).
+    char widths[6 * EanTable::kWidths];
+    auto half_of = [&](size_t from, size_t to, bool right) {
+        size_t n = 0;
+        for (size_t i = from; i < to && i < digits.size() && n + EanTable::kWidths <= sizeof widths; ++i)
+            n += DigitWidths(digits[i], right ? 2 : parity[i] - '0', widths + n, errcode, table);
+        AppendWidths(modules, std::string_view(widths, n), right);
+    };
     modules += "101";
-    for (size_t i = 0; i < half && i < digits.size(); ++i)
-        EncodeEanDigit(digits[i], parity[i] - '0', modules, errcode, table);
+    half_of(0, half, false);
     modules += "01010";
-    for (size_t i = half; i < 2 * half && i < digits.size(); ++i) EncodeEanDigit(digits[i], 2, modules, errcode, table);
+    half_of(half, 2 * half, true);
     modules += "101";
 }
 
