@@ -25,7 +25,7 @@ struct DcState {
 
 enum class DcKind { Memory, Screen, Meta, Cairo };
 
-struct MetaRecorder;  // metafile.cpp
+class MetaRecorder;  // metafile.cpp
 
 struct Dc : Object {
     explicit Dc(DcKind k);
