@@ -104,7 +104,7 @@ int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LO
     if (metafile == nullptr) return 0;
     const std::vector<BYTE> bytes = MetafileBytes(metafile);
     DeleteMetaFile(metafile);
-    if (bytes.empty()) {
+    if (bytes.empty() || !PlaceableWmfFits(params->width, params->height)) {
         params->errcode = KVX_ERR_IMAGE;
         return 0;
     }

@@ -91,9 +91,10 @@ private:
 
 int16_t S(const uint8_t* p, size_t word) { return static_cast<int16_t>(Word(p + 2 * word)); }
 
-// Pixels of the reference device that a length in 0.01 mm covers.
+// Pixels of the reference device that a length in 0.01 mm covers, held within the range of
+// device coordinates (a device of any resolution has a size of at least a millimetre).
 int FramePixels(int hundredthsMm, int res, int mm) {
-    return static_cast<int>(RoundDiv(int64_t{hundredthsMm} * res, int64_t{mm} * 100));
+    return ClampCoord(RoundDiv(__int128{hundredthsMm} * res, int64_t{mm > 0 ? mm : 1} * 100));
 }
 
 void ConvertRecord(Writer& w, uint16_t function, const uint8_t* p, size_t n) {

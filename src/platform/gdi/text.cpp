@@ -68,6 +68,10 @@ struct PixelBox {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
+// A device position as a pixel index, held within the range of device coordinates (a line laid
+// out far off the bitmap stays off it).
+int PixelIndex(double v) { return std::isnan(v) ? 0 : ClampCoord(static_cast<int64_t>(std::clamp(v, -1e12, 1e12))); }
+
 PixelBox Intersect(PixelBox a, const PixelBox& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -80,8 +84,8 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
         double xs[4], ys[4];
         CellCorners(t, xs, ys);
         const PixelBox box = Intersect(
-            PixelBox{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1,
-                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1},
+            PixelBox{PixelIndex(std::floor(*std::min_element(xs, xs + 4))) - 1, PixelIndex(std::floor(*std::min_element(ys, ys + 4))) - 1,
+                     PixelIndex(std::ceil(*std::max_element(xs, xs + 4))) + 1, PixelIndex(std::ceil(*std::max_element(ys, ys + 4))) + 1},
             limit);
         if (!box.Empty()) {
             cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
@@ -102,8 +106,8 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
     for (size_t i = 0; i < t.glyphs.size(); ++i) {
         const GlyphMask& m = GlyphImage(t, i, scratch);
         if (m.width == 0) continue;
-        const int left = static_cast<int>(std::floor(t.glyphs[i].x + 0.5)) + m.left;
-        const int top = static_cast<int>(std::floor(t.glyphs[i].y + 0.5)) + m.top;
+        const int left = PixelIndex(std::floor(t.glyphs[i].x + 0.5)) + m.left;
+        const int top = PixelIndex(std::floor(t.glyphs[i].y + 0.5)) + m.top;
         const PixelBox box = Intersect(PixelBox{left, top, left + m.width, top + m.height}, limit);
         if (box.Empty()) continue;
         Composite(bmp, m.coverage.data() + static_cast<size_t>(box.top - top) * static_cast<size_t>(m.width) + (box.left - left),
