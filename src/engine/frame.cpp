@@ -257,6 +257,11 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
             winH = static_cast<int32_t>(25000000 / r);
         }
     }
+    // A rectangle more than 5000 times longer than it is wide leaves the window no width.
+    if (winW < 1 || winH < 1) {
+        params->errcode = KVX_ERR_LINEWIDTH;
+        return 0;
+    }
     if (e.orientation == -1) {
         win::SetWindowExtEx(dc, -winW, -winH, nullptr);
         win::SetWindowOrgEx(dc, winW, winH, nullptr);

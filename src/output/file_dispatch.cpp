@@ -1,6 +1,7 @@
 #include "output/file_dispatch.h"
 
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -54,7 +55,11 @@ struct BitmapRows {
 bool ReadBitmapRows(HBITMAP bitmap, BitmapRows* out) {
     if (bitmap == nullptr || GetObjectA(bitmap, sizeof out->info, &out->info) == 0) return false;
     if (out->info.bmWidthBytes < 1 || out->info.bmHeight < 1) return false;
-    out->rows.assign(static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight), 0);
+    try {
+        out->rows.assign(static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight), 0);
+    } catch (const std::bad_alloc&) {
+        return false;  // no memory for a copy of the rows: the writer fails
+    }
     const LONG read = GetBitmapBits(bitmap, static_cast<LONG>(out->rows.size()), out->rows.data());
     return read == static_cast<LONG>(out->rows.size());
 }
