@@ -1,5 +1,5 @@
-// libFuzzer target over the drawing exports, as a host calls them: every input names one export
-// and carries its raw arguments (a parameter block, a font record, a rectangle, resolutions,
+// libFuzzer target over the exports (all but the dialogs, which need a desktop), as a host calls
+// them: every input names one export and carries its raw arguments (a parameter block, a font record, a rectangle, resolutions,
 // sizes and flags), each copied into a heap block of exactly its size, so that a read or write
 // past any of them is a finding. After every call the target checks what a host relies on:
 // - nothing is left alive that the host does not own (and the host's handles are released);
@@ -339,6 +339,34 @@ void Run(const Header& h, const std::string& data) {
                 const bool lengthOk = !data.empty() && data.size() <= 79;
                 file = true;
                 fileWritten = lengthOk && result == 0 && Listed(current, extension);
+                break;
+            }
+            case Call::BarInit:
+                Check(BarInit(params.get()) == 0 && std::strcmp(params->data, "12345") == 0, "BarInit left no defaults");
+                break;
+            case Call::BarCdin:
+                BarCdin(params.get(), font.get());  // saved into the fuzzer's own settings folder
+                break;
+            case Call::ErrorMess: {
+                std::unique_ptr<char[]> message(new char[26]);  // what the longest message needs
+                Check(ErrorMess(&params->errcode, message.get()) == 0 && std::strlen(message.get()) < 26,
+                      "ErrorMess wrote more than its message");
+                break;
+            }
+            case Call::Barfinf: {
+                std::unique_ptr<char[]> description(new char[33]), pattern(new char[6]);  // the longest of each
+                result = Barfinf(params->code, description.get(), pattern.get());
+                Check(result == (params->code >= 0 && params->code <= 5 ? params->code : -1), "Barfinf's index");
+                break;
+            }
+            case Call::Set128Controls: {
+                // A slot set from the block, the block drawn with it, the default slots back.
+                set128Controls(params->code % 16, static_cast<BYTE>(params->data[0]));
+                get128Controls(params->code % 16);
+                HMETAFILE* r = BarCodem(nullptr, rect.get(), font.get(), params.get(), &mf, nullptr);
+                CheckSlot(r, &mf, params->errcode);
+                for (int k = 0; k < 12; ++k) set128Controls(k, static_cast<BYTE>(197 + k));
+                set128Controls(-1, 0);
                 break;
             }
             case Call::kCount:

@@ -14,6 +14,7 @@ enum class Call : uint8_t {
     BarCodeb, BarCodebc, BarCodeb2, BarCodeb3, BarCoded, BarCodedc, BarCoded3, BarCodec,
     BarCodef, BarCodef2, WholePixels, BarInfo,
     BarCdm, BarCdmx, BarCdh2, BarCdp, BarCdc, BarCdcb, BarCdcd, BarCdd, BarCddc, BarCds,
+    BarInit, BarCdin, ErrorMess, Barfinf, Set128Controls,
     kCount
 };
 

@@ -100,8 +100,12 @@ int main(int argc, char** argv) {
         ok = ok && Write(folder, n++, Seed(s, Call::BarCodeb, 0), "");
         ok = ok && Write(folder, n++, Seed(s, Call::BarCodef, extension), "");
     }
-    for (uint8_t call = 0; call < static_cast<uint8_t>(Call::kCount); ++call)
-        ok = ok && Write(folder, n++, Seed(kSamples[8], static_cast<Call>(call), 0), "KORVEXA");
+    // Every export with Code 39, into each kind of device in turn.
+    for (uint8_t call = 0; call < static_cast<uint8_t>(Call::kCount); ++call) {
+        Header h = Seed(kSamples[8], static_cast<Call>(call), 0);
+        h.device = static_cast<uint8_t>(call % static_cast<uint8_t>(kvxfuzz::Device::kCount));
+        ok = ok && Write(folder, n++, h, "KORVEXA");
+    }
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the seeds\n", folder.c_str());
         return 1;
