@@ -12,7 +12,7 @@ namespace kvx {
 
 namespace {
 
-// Truncated towards zero, and saturated: a bar reduced beyond its own width lies outside the window.
+// Truncated towards zero, within the drawing units.
 int32_t Trunc(double v) { return Units(static_cast<int64_t>(std::trunc(std::clamp(v, -1e9, 1e9)))); }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "fuzz_input.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace {
@@ -32,8 +33,8 @@ using kvxfuzz::Device;
 using kvxfuzz::Header;
 
 // The library's documented limits on one bitmap or image (docs/api.md, "Limits").
-constexpr int64_t kMaxSide = 32768;
-constexpr int64_t kMaxPixels = int64_t{1} << 25;
+constexpr int64_t kMaxSide = kvx::kMaxBitmapSide;
+constexpr int64_t kMaxPixels = kvx::kMaxBitmapPixels;
 constexpr size_t kTextOutSize = 16384;
 
 Call current = Call::kCount;
