@@ -14,7 +14,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-print_suppressions=0}
 # A unit may allocate at most 1 GiB at once and 2.5 GiB in all, and take at most 30 s: the
 # library's own limits keep every drawing far below that, also under the sanitizers.
-limits=(-max_len=640 -timeout=30 -rss_limit_mb=2560 -malloc_limit_mb=1024)
+limits=(-max_len=640 -timeout=30 -report_slow_units=30 -rss_limit_mb=2560 -malloc_limit_mb=1024)
 
 if [ "${1:-}" = "--seeds-only" ]; then
   [ $# -eq 3 ] || { echo "usage: $0 --seeds-only FUZZER SEEDER" >&2; exit 2; }

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -310,6 +311,19 @@ TEST_F(Limits, PixelSizesAndDeviceResolutions) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+
+    // An origin far off puts the picture off the device (its position overflowed on the way).
+    for (const POINT origin : {POINT{0, kMin}, POINT{kMax, kMax}}) {
+        kvxtest::MemoryCanvas canvas(64, 64);  // all black: nothing drawn leaves it so
+        BarParams p = kvxtest::Block(8, "KORVEXA");
+        LOGFONTA f = font;
+        POINT at = origin;
+        SIZE size{3500, 1500};
+        BarCodeh2(canvas.dc(), nullptr, &at, &size, &f, &p);
+        EXPECT_EQ(p.errcode, 0);
+        const kvxtest::GreyImage image = canvas.Read();
+        EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0), 64 * 64) << "drawn onto the device";
+    }
 }
 
 // Header fields of fixed width carry the most they hold, not the low bits of more.

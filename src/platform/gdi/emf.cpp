@@ -1,4 +1,5 @@
 // Enhanced metafiles: EMF bytes converted from a Windows metafile, and their playback into a frame.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -217,7 +218,10 @@ struct EnhPlayer {
         const double ox = tx(rx0 + (pic.vOrg.x - fx0) * kx), oy = ty(ry0 + (pic.vOrg.y - fy0) * ky);
         const double ex = pic.vExt.cx * kx * target.vExt.cx / target.wExt.cx;
         const double ey = pic.vExt.cy * ky * target.vExt.cy / target.wExt.cy;
-        auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+        // Held within device coordinates: a host's origin or extent far off puts the picture off the device.
+        auto round = [](double v) {
+            return std::isnan(v) ? 0 : ClampCoord(static_cast<int64_t>(std::floor(std::clamp(v, -1e12, 1e12) + 0.5)));
+        };
         int vx = round(ex), vy = round(ey);
         if (vx == 0) vx = ex < 0 ? -1 : 1;
         if (vy == 0) vy = ey < 0 ? -1 : 1;

@@ -212,8 +212,10 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* out) {
     const double c = std::fabs(t.dirX), s = std::fabs(t.dirY);
     const double along = std::sqrt(sx * c * sx * c + sy * s * sy * s);
     const double across = std::sqrt(sy * c * sy * c + sx * s * sx * s);
-    out->cx = static_cast<LONG>(std::lround(t.width / along));
-    out->cy = static_cast<LONG>(std::lround((t.ascent + t.descent) / across));
+    // Saturated: on a DC that shrinks its units to nothing the extent is as long as a LONG says.
+    auto logical = [](double v) { return static_cast<LONG>(std::isnan(v) ? 0 : std::llround(std::clamp(v, 0.0, 2147483647.0))); };
+    out->cx = logical(t.width / along);
+    out->cy = logical((t.ascent + t.descent) / across);
     return TRUE;
 }
 
