@@ -16,10 +16,10 @@ namespace kvx {
 constexpr int64_t kMaxCoordinate = (int64_t{1} << 30) - 1;
 constexpr int64_t kMaxExtent = int64_t{1} << 24;
 
-// One bitmap or image file: at most 32768 pixels on a side and 2^25 pixels in all (a colour
-// bitmap of 128 MiB and its DIB as much again, drawn in well under a second; an image of
-// 200 x 280 mm at 600 dpi). Beyond: error 8.
-constexpr int64_t kMaxBitmapSide = 32768;
+// One bitmap or image file: at most 32767 pixels on a side, the largest image cairo (which draws
+// the text) makes, and 2^25 pixels in all (a colour bitmap of 128 MiB and its DIB as much again,
+// drawn in well under a second; an image of 200 x 280 mm at 600 dpi). Beyond: error 8.
+constexpr int64_t kMaxBitmapSide = 32767;
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 25;
 
 // Drawing units (the window whose longer side is 5000) stay within the 16-bit coordinates of

@@ -161,13 +161,13 @@ TEST_F(Limits, EveryHostileValueDrawsOrGetsItsErrcode) {
          [](BarParams&, LOGFONTA& f, RECT&) { f.lfWidth = 0x40000000; }},
         {"a font of 32767 points is drawn (its text covers the window)", Out::Bitmap, 0,
          [](BarParams&, LOGFONTA& f, RECT&) { f.lfHeight = 32767; }},
-        // The resolution: a pixel for every module, at most 32768 pixels a side and 2^25 in all.
+        // The resolution: a pixel for every module, at most 32767 pixels a side and 2^25 in all.
         {"a million dpi across: a bitmap of 1.5 million pixels", Out::Bitmap, 8, nullptr, 1000000, 600},
         {"2000 x 1000 mm at 600 dpi, 18.7 s as GIF: 47244 pixels across", Out::Gif, 8,
          [](BarParams&, LOGFONTA&, RECT& r) { r = {0, 0, 200000, 100000}; }},
         {"1000 x 1000 mm at 600 dpi: 558 million pixels, the 2 GB DIB", Out::Dib, 8,
          [](BarParams&, LOGFONTA&, RECT& r) { r = {0, 0, 100000, 100000}; }},
-        {"300 x 300 mm at 600 dpi: sides within 32768, 7086 x 7086 pixels beyond 2^25", Out::Png, 8,
+        {"300 x 300 mm at 600 dpi: sides within 32767, 7086 x 7086 pixels beyond 2^25", Out::Png, 8,
          [](BarParams&, LOGFONTA&, RECT& r) { r = {0, 0, 30000, 30000}; }},
         {"200 x 200 mm at 600 dpi is within them", Out::Png, 0,
          [](BarParams&, LOGFONTA&, RECT& r) { r = {0, 0, 20000, 20000}; }},
@@ -248,7 +248,9 @@ TEST_F(Limits, PixelSizesAndDeviceResolutions) {
         {"200 x 50 pixels as asked", {200, 50}, 0},
         {"200 x 0 pixels gave a 1 x 1 bitmap", {200, 0}, 6},
         {"200 x -5 pixels", {200, -5}, 6},
-        {"40000 pixels across is beyond a side of 32768", {40000, 50}, 8},
+        {"40000 pixels across is beyond a side of 32767", {40000, 50}, 8},
+        {"32768 too: cairo draws no text cell that wide", {32768, 64}, 8},
+        {"32767 is a side cairo holds, the text cell as wide", {32767, 64}, 0},
         {"8192 x 8192 is beyond 2^25 pixels", {8192, 8192}, 8},
         {"8192 x 4096 is within", {8192, 4096}, 0},
     };

@@ -251,6 +251,10 @@ GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (data == nullptr) {  // cairo could not make the image (no memory for it): no glyph
+        cairo_surface_destroy(surface);
+        return GlyphMask{};
+    }
     const int stride = cairo_image_surface_get_stride(surface);
     mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
     for (int y = 0; y < mask.height; ++y)

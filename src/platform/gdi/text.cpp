@@ -96,8 +96,10 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
             cairo_fill(cr);
             cairo_destroy(cr);
             cairo_surface_flush(mask);
-            Composite(bmp, cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask), box.right - box.left,
-                      box.bottom - box.top, box.left, box.top, bk);
+            // An image cairo could not make (no memory for it) has no pixels to read: no cell is painted.
+            if (const uint8_t* coverage = cairo_image_surface_get_data(mask))
+                Composite(bmp, coverage, cairo_image_surface_get_stride(mask), box.right - box.left,
+                          box.bottom - box.top, box.left, box.top, bk);
             cairo_surface_destroy(mask);
         }
     }
