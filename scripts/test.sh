@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the whole test suite twice: a normal build and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer; then the suites that draw on many threads
-# at once (platform, exports) in a build with ThreadSanitizer. Exits non-zero when any test fails, and
-# when a build runs no test at all.
+# Sets up the machine, builds, and runs the whole test suite twice: a normal build and a clang
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, which also runs the exports fuzz
+# target for 60 s; then the suites that draw on many threads at once (platform, exports) in a
+# build with ThreadSanitizer. Exits non-zero when any test fails, when the fuzz target finds
+# anything, and when a build runs no test at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,7 +23,10 @@ if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=print_suppressions=0 \
-    run_suite build-asan -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    run_suite build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKVX_SANITIZE=ON \
+      -DKVX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  echo "== the exports fuzz target, 60 s =="
+  KVX_FUZZ_BUILD=build-asan KVX_JOBS="$jobs" bash scripts/fuzz.sh 60
 fi
 if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== threaded tests with ThreadSanitizer =="

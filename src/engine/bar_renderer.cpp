@@ -1,17 +1,20 @@
 #include "engine/bar_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/gdi_handles.h"
+#include "params/limits.h"
 #include "params/symbology_codes.h"
 
 namespace kvx {
 
 namespace {
 
-int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
+// Truncated towards zero, within the drawing units.
+int32_t Trunc(double v) { return Units(static_cast<int64_t>(std::trunc(std::clamp(v, -1e9, 1e9)))); }
 
 }  // namespace
 
@@ -89,7 +92,8 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
     }
     const bool vertical = e.orientation == 1 || e.orientation == 2;
     if (n == 0) return 0;  // no modules, nothing to draw
-    const double extent = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+    const double extent = vertical ? static_cast<double>(int64_t{rect.bottom} - rect.top)
+                                   : static_cast<double>(int64_t{rect.right} - rect.left);
     const double u = extent / static_cast<double>(n);
     if (u < (e.ratioMode ? 0.3 : 1.0)) {
         params->errcode = KVX_ERR_LINEWIDTH;
@@ -132,6 +136,7 @@ int RenderBars(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, si
         } else {
             bar = {x + Trunc(from), y + topOffset, x + Trunc(to), rect.bottom - reserve - shortening};
         }
+        bar = UnitsRect(bar);
         if (fill) {
             win::FillRect(dc, &bar, static_cast<HBRUSH>(brush.get()));
             if (e.psRecording) ctx.postscript.RectFill(bar);

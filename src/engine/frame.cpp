@@ -10,6 +10,7 @@
 #include "engine/gdi_handles.h"
 #include "engine/text_renderer.h"
 #include "params/catalogue.h"
+#include "params/limits.h"
 #include "params/pattern_tables.h"
 #include "params/symbology_codes.h"
 #include "platform/win.h"
@@ -32,7 +33,7 @@ void DecodeOptions(const BarParams& p, EngineState& e) {
     e.ex2 = (p.flags & KVX_FLAG_EX2) != 0;
     e.textShift = p.tshift;
     e.reductionOn = p.reduc > 0;
-    e.reduction = p.reduc < 0 ? -p.reduc : p.reduc;
+    e.reduction = static_cast<int32_t>(Clamp(std::llabs(int64_t{p.reduc}), 0, kMaxReduction));
     e.spacing = p.cspace < 10 ? 0 : p.cspace > 100 ? 100 : p.cspace;
     int32_t ratio = p.ratio == 0 ? 25 : p.ratio;
     e.ratio = ratio < 20 ? 20 : ratio > 30 ? 30 : ratio;
@@ -52,7 +53,7 @@ void DecodeOptions(const BarParams& p, EngineState& e) {
 LOGFONTA HostFont(const LOGFONTA& host) {
     LOGFONTA f{};
     f.lfHeight = host.lfHeight;
-    f.lfWidth = host.lfWidth;
+    f.lfWidth = static_cast<LONG>(Clamp(host.lfWidth, -kMaxUnits, kMaxUnits));
     f.lfWeight = host.lfWeight;
     f.lfItalic = host.lfItalic;
     f.lfCharSet = host.lfCharSet;
@@ -124,7 +125,7 @@ void DrawBearers(DrawContext& ctx, HDC dc, BarParams* params, const std::string&
     const int64_t callerExtent = vertical ? std::llabs(static_cast<int64_t>(c.bottom) - c.top)
                                           : std::llabs(static_cast<int64_t>(c.right) - c.left);
     if (callerExtent == 0) return;
-    const int32_t t = static_cast<int32_t>(e.bearerSize * areaExtent / callerExtent);
+    const int32_t t = Units(e.bearerSize * areaExtent / callerExtent);
 
     int32_t a = 0, z = 0;
     const int64_t n = static_cast<int64_t>(elements.size());
@@ -158,6 +159,8 @@ void DrawBearers(DrawContext& ctx, HDC dc, BarParams* params, const std::string&
             break;
     }
     if (ctx.library.drawingMode == kModeNoBars) return;
+    far = UnitsRect(far);
+    nearer = UnitsRect(nearer);
     GdiObject brush(win::CreateSolidBrush(params->fcolour));
     win::FillRect(dc, &far, static_cast<HBRUSH>(brush.get()));
     if (e.psRecording) ctx.postscript.RectFill(far);
@@ -213,7 +216,8 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     params->dlen = sym.fixedLength + sym.addonDigits - ((sym.checkFlag && params->achk) ? 1 : 0);
 
     // 7. the font height is positive
-    const int32_t fontHeightPoints = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    const int32_t fontHeightPoints =
+        static_cast<int32_t>(Clamp(std::llabs(int64_t{lf.lfHeight}), 0, 2 * int64_t{kMaxFontPoints}));
 
     // 8.-9. hooks of the code (ITF widening, book-number redirection)
     std::string elements;
@@ -223,7 +227,8 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     // 10. rectangle and mapping mode
     const int64_t H = std::llabs(static_cast<int64_t>(rect->bottom) - rect->top);
     const int64_t W = static_cast<int64_t>(rect->right) - rect->left;
-    if (H < 2 || W < 1) {
+    // A reduction of the whole bar width or more leaves bars of no width.
+    if (H < 2 || W < 1 || !RectangleInRange(*rect) || e.reduction >= kMaxReduction) {
         params->errcode = KVX_ERR_LINEWIDTH;
         return 0;
     }
@@ -255,6 +260,11 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
             winH = static_cast<int32_t>(25000000 / r);
         }
     }
+    // A rectangle more than 5000 times longer than it is wide leaves the window no width.
+    if (draws && (winW < 1 || winH < 1)) {
+        params->errcode = KVX_ERR_LINEWIDTH;
+        return 0;
+    }
     if (!draws) {
         // nothing to map
     } else if (e.orientation == -1) {
@@ -268,7 +278,7 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
 
     // 12. border
     RECT bar{0, 0, winW, winH};
-    const int32_t border = static_cast<int32_t>(static_cast<int64_t>(params->brdr) * winH * 20 / H);
+    const int32_t border = Units(static_cast<int64_t>(params->brdr) * winH * 20 / H);
     if (border >= 1) bar = {border, border, winW - border, winH - border};
     b.barRect = bar;
 
@@ -279,7 +289,8 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
         const int64_t across = vertical ? bar.right - bar.left : bar.bottom - bar.top;
         if (across + t != 0) t = t * across / (across + t);
     }
-    e.fontHeight = static_cast<int32_t>(t);
+    // A text line taller than the limit is drawn that tall: it covers the whole window either way.
+    e.fontHeight = static_cast<int32_t>(Clamp(t, 0, kMaxUnits));
     e.textHeight = params->shtext ? e.fontHeight : 0;
     b.textHeight = e.textHeight;
 
@@ -298,7 +309,10 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     int previousBkMode = 0;
     COLORREF previousBkColour = 0;
     bool stateChanged = false;
-    if (draws && params->shtext && !hfont) {
+    // A font beyond the limits cannot be made for the text (host values; the pipeline doubled the height).
+    const bool fontInRange = std::llabs(int64_t{hostFont.lfHeight}) <= 2 * int64_t{kMaxFontPoints} &&
+                             std::llabs(int64_t{hostFont.lfWidth}) <= kMaxUnits;
+    if (draws && params->shtext && (!hfont || !fontInRange)) {
         params->errcode = KVX_ERR_FONT;
     } else {
         if (e.psRecording) ps.fontSize = static_cast<float>(fontHeightPoints) / 2.0f;

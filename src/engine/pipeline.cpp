@@ -6,6 +6,7 @@
 #include "engine/catalogue_query.h"
 #include "engine/frame.h"
 #include "korvexa.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -13,13 +14,14 @@ namespace kvx {
 namespace {
 
 // The caller's font with lfHeight doubled, on a copy: the caller's record may be shared
-// between threads and is never written.
+// between threads and is never written. A height beyond the limit stays beyond it, doubled in
+// 32 bits: the engine refuses it for text.
 class DoubledFont {
 public:
     explicit DoubledFont(const LOGFONTA* font) : present_(font != nullptr) {
         if (!present_) return;
         font_ = *font;
-        font_.lfHeight = static_cast<LONG>(static_cast<uint32_t>(font->lfHeight) * 2u);
+        font_.lfHeight = static_cast<LONG>(Clamp(font->lfHeight, -(kMaxFontPoints + 1), kMaxFontPoints + 1) * 2);
     }
     const LOGFONTA* get() const { return present_ ? &font_ : nullptr; }
 
@@ -47,6 +49,11 @@ int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONT
         return 0;
     }
     EngineState& e = ctx.engine;
+    // A rectangle beyond the limits draws nothing; the caller's is left as it was.
+    if (!RectangleInRange(*rect)) {
+        params->errcode = KVX_ERR_LINEWIDTH;
+        return 0;
+    }
     // 1. working rectangle with the 1000-unit fix
     RECT r = *rect;
     if (static_cast<int64_t>(r.right) - r.left < 1) r.right = r.left + 1000;
@@ -90,10 +97,17 @@ int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONT
             length = static_cast<int64_t>(static_cast<double>(e.tenthsCount) * static_cast<double>(x) / 10.0);
         else
             length = static_cast<int64_t>(elements.size()) * x;
-        if (params->orien == 1 || params->orien == 2)
-            r.bottom = static_cast<LONG>(r.top + length);
+        // A module so wide that the symbol leaves the rectangle's limits cannot be drawn.
+        const bool vertical = params->orien == 1 || params->orien == 2;
+        const int64_t from = vertical ? r.top : r.left;
+        if (length > kMaxExtent || length < -kMaxExtent || !CoordinateInRange(from + length)) {
+            params->errcode = KVX_ERR_LINEWIDTH;
+            return 0;
+        }
+        if (vertical)
+            r.bottom = static_cast<LONG>(from + length);
         else
-            r.right = static_cast<LONG>(r.left + length);
+            r.right = static_cast<LONG>(from + length);
     }
 
     // 5.-7. the drawing pass

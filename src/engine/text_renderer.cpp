@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -15,7 +16,8 @@ struct TextOut {
     UINT options;
     void Draw(int32_t x, int32_t y, UINT align, const RECT& cell, const std::string& s, const int* dx) const {
         win::SetTextAlign(dc, align);
-        win::ExtTextOutA(dc, x, y, options, &cell, s.data(), static_cast<UINT>(s.size()), dx);
+        const RECT clip = UnitsRect(cell);
+        win::ExtTextOutA(dc, Units(x), Units(y), options, &clip, s.data(), static_cast<UINT>(s.size()), dx);
     }
 };
 
@@ -77,8 +79,9 @@ int RenderText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& rect, st
             x = left ? L : right ? R : (R - L) / 2 + L;
         x = std::max(x, 2);
         const RECT cell{L, B - h, R, B};
-        const int32_t shift = e.textShift != 0 ? e.textShift * h / 100 : 0;
-        const int32_t y = B - h - shift;
+        // A shift beyond the drawing's limits puts the text outside the window either way.
+        const int64_t shift = e.textShift != 0 ? int64_t{e.textShift} * h / 100 : 0;
+        const int32_t y = Units(int64_t{B} - h - shift);
         out.Draw(x, y, align, cell, drawn, dx);
         if (e.psRecording) ps.Text(cell, drawn, drawn.size(), 0, 0);
         if (e.margi) {

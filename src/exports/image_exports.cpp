@@ -5,16 +5,19 @@
 #include "output/bitmap_exports.h"
 #include "output/file_dispatch.h"
 #include "output/metafile_exports.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace {
 
-// Raster DIB of a bitmap export: the bitmap is always released, the DIB goes to the slot.
-HGLOBAL* DibOf(const kvx::DrawContext& ctx, HBITMAP* made, HGLOBAL* slot) {
+// Raster DIB of a bitmap export: the bitmap is always released, the DIB goes to the slot; a
+// DIB that cannot be made (no memory for it) is error 8.
+HGLOBAL* DibOf(const kvx::DrawContext& ctx, HBITMAP* made, HGLOBAL* slot, BarParams* params) {
     *slot = nullptr;
     if (made == nullptr) return nullptr;
     *slot = kvx::BitmapToDib(ctx, *made);
     kvx::win::DeleteObject(*made);
+    if (*slot == nullptr) params->errcode = KVX_ERR_IMAGE;
     return *slot != nullptr ? slot : nullptr;
 }
 
@@ -73,7 +76,7 @@ KVX_API HGLOBAL* BarCoded(HMODULE module, RECT* rect, LOGFONTA* font, BarParams*
     if (Refused(params, out)) return nullptr;
     kvx::DrawContext ctx;
     HBITMAP bitmap = nullptr;
-    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, textOut, true), out);
+    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, textOut, true), out, params);
 }
 
 KVX_API HGLOBAL* BarCodedc(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, HGLOBAL* out,
@@ -81,7 +84,7 @@ KVX_API HGLOBAL* BarCodedc(HMODULE module, RECT* rect, LOGFONTA* font, BarParams
     if (Refused(params, out)) return nullptr;
     kvx::DrawContext ctx;
     HBITMAP bitmap = nullptr;
-    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, textOut, false), out);
+    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, textOut, false), out, params);
 }
 
 KVX_API HGLOBAL* BarCoded3(HMODULE module, RECT* rect, int32_t dpi, BarParams* params, LOGFONTA* font,
@@ -90,12 +93,13 @@ KVX_API HGLOBAL* BarCoded3(HMODULE module, RECT* rect, int32_t dpi, BarParams* p
     kvx::DrawContext ctx;
     UseResolution(ctx, dpi);
     HBITMAP bitmap = nullptr;  // the element string is not wanted
-    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, nullptr, false), out);
+    return DibOf(ctx, kvx::MakeBitmap(ctx, module, rect, font, params, &bitmap, nullptr, false), out, params);
 }
 
 KVX_API int32_t BarCodec(RECT* rect, LOGFONTA* font, BarParams* params) {
     if (params == nullptr) return KVX_ERR_PARAMS;
-    if (rect == nullptr) return params->errcode = KVX_ERR_LINEWIDTH;  // as the drawing exports treat it
+    // No rectangle, or one beyond the limits, as the drawing exports treat them.
+    if (rect == nullptr || !kvx::RectangleInRange(*rect)) return params->errcode = KVX_ERR_LINEWIDTH;
     RECT r{0, 0, rect->right - rect->left, rect->bottom - rect->top};
     kvx::DrawContext ctx;
     HMETAFILE metafile = kvx::MemoryMetafileDrawing(ctx, kvx::win::GetModuleHandleA("KORVEXA"), &r, font, params,

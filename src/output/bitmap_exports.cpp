@@ -1,6 +1,7 @@
 #include "output/bitmap_exports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/gdi_handles.h"
 #include "output/dib.h"
 #include "output/metafile_exports.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -20,7 +22,39 @@ namespace {
 
 using namespace kvx::win;
 
-int32_t RoundUpTo16(int32_t v) { return (v % 16 == 0) ? v : v + 16 - v % 16; }
+int64_t RoundUpTo16(int64_t v) { return (v % 16 == 0) ? v : v + 16 - v % 16; }
+
+// Pixels of an extent in 0.01 mm at a resolution, truncated.
+int64_t PixelsOf(int64_t extent, int64_t dpi) { return dpi * extent / 2540; }
+
+// The elements a bitmap must give a pixel each along the bars: the modules of the drawn string,
+// or in the ratio mode its narrow modules (tenths / 10).
+int64_t ElementsAlong(const DrawContext& ctx, const BarParams& params) {
+    const EngineState& e = ctx.engine;
+    return e.ratioMode && e.tenthsCount > 0 ? (int64_t{e.tenthsCount} + 9) / 10 : params.nmod;
+}
+
+// Error 8 for a bitmap beyond the library's size limits.
+bool WithinLimits(BarParams* params, int64_t w, int64_t h) {
+    if (BitmapSizeInRange(w, h)) return true;
+    params->errcode = KVX_ERR_IMAGE;
+    return false;
+}
+
+// The check of a bitmap's size before it is made: a resolution that gives the drawing's
+// elements less than a pixel each along the bars, or no pixel across them, is error 6; a
+// bitmap beyond the library's size limits is error 8. along and across are the unrounded
+// pixels from the resolution.
+bool BitmapSizeAllowed(const DrawContext& ctx, BarParams* params, int64_t along, int64_t across, int64_t w,
+                       int64_t h) {
+    if (across < 1 || along < ElementsAlong(ctx, *params)) {
+        params->errcode = KVX_ERR_LINEWIDTH;
+        return false;
+    }
+    return WithinLimits(params, w, h);
+}
+
+bool Vertical(const DrawContext& ctx) { return ctx.engine.orientation == 1 || ctx.engine.orientation == 2; }
 
 // Plays a recording into a fresh bitmap of w x h pixels compatible with `like`; the viewport
 // is one pixel larger than the bitmap, as the recording's window expects. A new bitmap has no
@@ -65,15 +99,23 @@ HBITMAP* MakeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA
     *slot = nullptr;
     HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, textOut);
     if (metafile == nullptr) return nullptr;
+    const int64_t W = int64_t{rect->right} - rect->left;
+    const int64_t H = std::llabs(int64_t{rect->bottom} - rect->top);
+    RecordLastBitmapRect(ctx, *rect);
+    const int64_t pixelsX = PixelsOf(W, ctx.library.dpiX), pixelsY = PixelsOf(H, ctx.library.dpiY);
+    const bool vertical = Vertical(ctx);
+    if (!BitmapSizeAllowed(ctx, params, vertical ? pixelsY : pixelsX, vertical ? pixelsX : pixelsY,
+                           RoundUpTo16(pixelsX), pixelsY)) {
+        DeleteMetaFile(metafile);
+        return nullptr;
+    }
+    const auto w = static_cast<int32_t>(RoundUpTo16(pixelsX));
+    const auto h = static_cast<int32_t>(pixelsY);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    const int32_t W = rect->right - rect->left;
-    const int32_t H = std::abs(rect->bottom - rect->top);
-    RecordLastBitmapRect(ctx, *rect);
-    const int32_t w = RoundUpTo16(static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiX * W) / 2540u));
-    const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(ctx.library.dpiY * H) / 2540u);
     HBITMAP bitmap = memory == nullptr ? nullptr
-                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h, {W, H},
+                                       : PlayIntoBitmap(monochrome ? memory : screen, memory, metafile, w, h,
+                                                                      {static_cast<LONG>(W), static_cast<LONG>(H)},
                                                                       params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
@@ -115,23 +157,22 @@ int32_t WholeSteps(const DrawContext& ctx, const std::string& elements) {
     return step == 0 ? 0 : static_cast<int32_t>(drawn.size() / step);
 }
 
-// Pixels of an extent in 0.01 mm at a resolution, truncated (the products in double precision).
-int32_t Pixels(int64_t extent, int32_t dpi) { return static_cast<int32_t>(static_cast<double>(extent) * dpi / 2540.0); }
-
 }  // namespace
 
 HBITMAP* WholePixelBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                           HBITMAP* slot) {
     *slot = nullptr;
     const int32_t dpiX = ctx.library.dpiX, dpiY = ctx.library.dpiY;
-    if (dpiX <= 0 || dpiY <= 0) {
-        params->errcode = KVX_ERR_IMAGE;  // no pixels to count in
+    if (dpiX <= 0 || dpiY <= 0 || !RectangleInRange(*rect)) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // no pixels to count in, or no rectangle to draw in
         return nullptr;
     }
     // The border would put the modules at a fraction of a pixel: the symbol is drawn without it
     // into the rectangle inside it, and the border becomes whole pixels around the symbol.
-    const int32_t border = params->brdr > 0 ? params->brdr * 20 : 0;
-    RECT inner{rect->left + border, rect->top + border, rect->right - border, rect->bottom - border};
+    // (A border beyond the rectangle's limits leaves no rectangle inside it.)
+    const int64_t border = params->brdr > 0 ? std::min<int64_t>(int64_t{params->brdr} * 20, kMaxExtent) : 0;
+    RECT inner{static_cast<LONG>(rect->left + border), static_cast<LONG>(rect->top + border),
+               static_cast<LONG>(rect->right - border), static_cast<LONG>(rect->bottom - border)};
     BarParams blackOnWhite = *params;
     blackOnWhite.fcolour = 0x000000;
     blackOnWhite.bcolour = 0xFFFFFF;
@@ -157,13 +198,26 @@ HBITMAP* WholePixelBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LO
     const int64_t innerH = std::llabs(int64_t{inner.bottom} - inner.top);
     const int64_t along = vertical ? innerH : innerW;
     const int32_t dpiAlong = vertical ? dpiY : dpiX;
-    const int32_t perStep =
-        std::max<int32_t>(1, static_cast<int32_t>(static_cast<double>(along) / steps * dpiAlong / 2540.0 + 0.5));
+    // Sizes in double precision first: beyond the bitmap limits they are refused before they are integers.
+    const double perStepExact = std::max(1.0, std::floor(static_cast<double>(along) / steps * dpiAlong / 2540.0 + 0.5));
+    const double symbolAlongExact = perStepExact * steps;
+    const double bxExact = std::floor(static_cast<double>(border) * dpiX / 2540.0 + 0.5);
+    const double byExact = std::floor(static_cast<double>(border) * dpiY / 2540.0 + 0.5);
+    const double acrossExact = std::max(1.0, std::floor(static_cast<double>(vertical ? innerW : innerH) *
+                                                        (vertical ? dpiX : dpiY) / 2540.0));
+    const double wExact = (vertical ? acrossExact : symbolAlongExact) + 2 * bxExact;
+    const double hExact = (vertical ? symbolAlongExact : acrossExact) + 2 * byExact;
+    if (wExact > kMaxBitmapSide || hExact > kMaxBitmapSide || !WithinLimits(params, static_cast<int64_t>(wExact),
+                                                                            static_cast<int64_t>(hExact))) {
+        params->errcode = KVX_ERR_IMAGE;
+        return nullptr;
+    }
+    const auto perStep = static_cast<int32_t>(perStepExact);
     const int32_t symbolAlong = perStep * steps;
-    const int32_t symbolW = vertical ? std::max(1, Pixels(innerW, dpiX)) : symbolAlong;
-    const int32_t symbolH = vertical ? symbolAlong : std::max(1, Pixels(innerH, dpiY));
-    const int32_t bx = static_cast<int32_t>(border * static_cast<double>(dpiX) / 2540.0 + 0.5);
-    const int32_t by = static_cast<int32_t>(border * static_cast<double>(dpiY) / 2540.0 + 0.5);
+    const auto symbolAcross = static_cast<int32_t>(acrossExact);
+    const int32_t symbolW = vertical ? symbolAcross : symbolAlong;
+    const int32_t symbolH = vertical ? symbolAlong : symbolAcross;
+    const auto bx = static_cast<int32_t>(bxExact), by = static_cast<int32_t>(byExact);
     const int32_t w = symbolW + 2 * bx, h = symbolH + 2 * by;
 
     // The reported rectangle is the bitmap's, in 0.01 mm at the resolution.
@@ -199,17 +253,33 @@ HBITMAP* SizedBitmap(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, cons
     if (metafile == nullptr) return nullptr;
     HDC screen = hdc == nullptr ? GetDC(nullptr) : nullptr;
     HDC device = hdc != nullptr ? hdc : screen;
-    HDC memory = CreateCompatibleDC(device);
-    int32_t w = size->cx;
-    int32_t h = size->cy;
+    int64_t w = size->cx;
+    int64_t h = size->cy;
+    bool allowed;
     if (w < 1) {
-        w = RoundUpTo16(static_cast<int32_t>(
-            static_cast<uint32_t>(GetDeviceCaps(device, LOGPIXELSX) * params->width) / 2540u + 1));
-        h = RoundUpTo16(static_cast<int32_t>(
-            static_cast<uint32_t>(GetDeviceCaps(device, LOGPIXELSY) * params->height) / 2540u + 1));
+        // From the device's resolution: each element of the symbol gets a pixel, as in MakeBitmap.
+        const int64_t pixelsX = PixelsOf(params->width, GetDeviceCaps(device, LOGPIXELSX));
+        const int64_t pixelsY = PixelsOf(params->height, GetDeviceCaps(device, LOGPIXELSY));
+        w = RoundUpTo16(pixelsX + 1);
+        h = RoundUpTo16(pixelsY + 1);
+        const bool vertical = Vertical(ctx);
+        allowed = BitmapSizeAllowed(ctx, params, vertical ? pixelsY : pixelsX, vertical ? pixelsX : pixelsY, w, h);
+    } else if (h < 1) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // the host's own pixels, but not a row of them
+        allowed = false;
+    } else {
+        allowed = WithinLimits(params, w, h);
+    }
+    if (!allowed) {
+        DeleteMetaFile(metafile);
+        if (screen != nullptr) ReleaseDC(nullptr, screen);
+        return nullptr;
     }
     RecordLastBitmapRect(ctx, *rect);
-    HBITMAP bitmap = memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, w, h, {w, h}, params->bcolour);
+    HDC memory = CreateCompatibleDC(device);
+    const auto pw = static_cast<int32_t>(w), ph = static_cast<int32_t>(h);
+    HBITMAP bitmap =
+        memory == nullptr ? nullptr : PlayIntoBitmap(memory, memory, metafile, pw, ph, {pw, ph}, params->bcolour);
     if (memory != nullptr) DeleteDC(memory);
     DeleteMetaFile(metafile);
     if (screen != nullptr) ReleaseDC(nullptr, screen);

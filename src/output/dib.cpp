@@ -1,5 +1,8 @@
 #include "output/dib.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace kvx {
 namespace {
 
@@ -16,7 +19,9 @@ uint64_t Stride(uint16_t bitsPerPixel, int32_t width) {
 }  // namespace
 
 int32_t PixelsPerMetre(int32_t dpi) {
-    return static_cast<int32_t>(static_cast<double>(int64_t{dpi} * 1000) / 25.4);
+    // Saturated at the 32-bit field: a resolution beyond 84 million dpi says no more than that.
+    const double ppm = static_cast<double>(int64_t{dpi} * 1000) / 25.4;
+    return static_cast<int32_t>(std::clamp(ppm, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 size_t DibInfo::stride() const { return static_cast<size_t>(Stride(bitsPerPixel, width)); }

@@ -4,6 +4,7 @@
 
 #include "output/eps_writer.h"
 #include "output/metafile_exports.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -22,8 +23,8 @@ RECT Turned(const RECT& corner, const RECT& extents) {
 
 int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                        const char* fileName) {
-    if (rect == nullptr) {
-        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
+    if (rect == nullptr || !RectangleInRange(*rect)) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle or one beyond the limits
         return 0;
     }
     // The recording pass: PostScript on, in points per 0.01 mm, no bar shrink, and no border

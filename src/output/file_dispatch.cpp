@@ -58,7 +58,7 @@ bool ReadBitmapRows(HBITMAP bitmap, BitmapRows* out) {
     if (bitmap == nullptr || GetObjectA(bitmap, sizeof out->info, &out->info) == 0) return false;
     if (out->info.bmWidthBytes < 1 || out->info.bmHeight < 1) return false;
     out->size = static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight);
-    out->rows.reset(new (std::nothrow) uint8_t[out->size]);
+    out->rows.reset(new (std::nothrow) uint8_t[out->size]);  // no memory for a copy of the rows: the writer fails
     if (!out->rows) return false;
     const LONG read = GetBitmapBits(bitmap, static_cast<LONG>(out->size), out->rows.get());
     return read == static_cast<LONG>(out->size);
@@ -109,7 +109,7 @@ int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LO
     if (metafile == nullptr) return 0;
     const std::vector<BYTE> bytes = MetafileBytes(metafile);
     DeleteMetaFile(metafile);
-    if (bytes.empty()) {
+    if (bytes.empty() || !PlaceableWmfFits(params->width, params->height)) {
         params->errcode = KVX_ERR_IMAGE;
         return 0;
     }

@@ -16,72 +16,54 @@ constexpr uint32_t kEndCode = 5;
 constexpr uint32_t kResetBlock = 9999;
 constexpr uint32_t kMaxCodeWidth = 12;
 constexpr uint32_t kStartCodeWidth = 3;
-constexpr size_t kStoreSize = 65000;
-constexpr uint32_t kHashSlots = 5003;
 constexpr uint32_t kMaxString = 96;
 constexpr uint32_t kMaxCodeBeforeClear = 4093;
 constexpr uint32_t kMaxEntriesBeforeClear = 3335;
-constexpr uint32_t kMaxStoreOffsetBeforeClear = 63895;
+constexpr uint32_t kMaxStoreOffsetBeforeClear = 63895;  // the string store of 65000 bytes
 constexpr size_t kBlockBuffer = 266;
 constexpr uint32_t kBlockFlushAt = 251;
+constexpr size_t kCodes = 4096;
 
-// The encoder's work area: string store and hash table, allocated once per file.
+// The string table: a string is its prefix's code and one more pixel, and the pixels are 0 or 1,
+// so the table is a binary tree of codes, child[code][pixel] the code of the longer string (0:
+// not in the table). A string is found exactly when it was stored, as with a hash table of the
+// strings themselves, but in one step whatever the table holds: the time is linear in the pixels.
+// The string store is kept as its byte count only (an entry takes its length and three bytes),
+// for the table to be cleared where the store would be full.
 struct WorkArea {
-    uint8_t store[kStoreSize];
-    uint32_t hash[kHashSlots];
+    uint16_t child[kCodes][2];
 };
 
 class GifLzwEncoder {
 public:
-    GifLzwEncoder(OutputFile& out, WorkArea& work) : out_(out), store_(work.store), hash_(work.hash) {
+    GifLzwEncoder(OutputFile& out, WorkArea& work) : out_(out), child_(work.child) {
         GifPutCode(kResetBlock);
         GifResetTable();
     }
 
     void Pixel(uint8_t p) {
-        uint32_t n = ++current_[0];
-        current_[n] = p;
+        const uint32_t n = ++length_;
         if (n == 1) {
             w_ = p;
             return;
         }
-        if (n == 2) hashValue_ = (uint32_t{current_[1]} + 1) * 301;
-        hashValue_ = (p + n) * hashValue_ + 1;
-
-        uint32_t slot = hashValue_ % kHashSlots;
-        bool found = false;
-        bool empty = false;
-        for (uint32_t probe = 0; probe < kHashSlots; ++probe) {
-            slot = slot + 1 == kHashSlots ? 0 : slot + 1;
-            const uint32_t offset = hash_[slot];
-            if (offset == 0) {
-                empty = true;
-                break;
-            }
-            if (std::memcmp(store_ + offset + 2, current_.data(), n + 1) == 0) {
-                found = true;
-                break;
-            }
-        }
+        const uint32_t entry = child_[w_][p];
+        const bool found = entry != 0;
         if (found && n <= kMaxString) {
-            const uint8_t* entry = store_ + hash_[slot];
-            w_ = uint32_t{entry[0]} | uint32_t{entry[1]} << 8;
+            w_ = entry;
             return;
         }
 
         GifPutCode(w_);
         ++codes_;
-        if (!found && empty) {
+        if (!found) {
             const uint32_t code = codes_ + 5;
-            store_[freeOffset_] = static_cast<uint8_t>(code);
-            store_[freeOffset_ + 1] = static_cast<uint8_t>(code >> 8);
-            std::memcpy(store_ + freeOffset_ + 2, current_.data(), n + 1);
-            hash_[slot] = freeOffset_;
+            child_[w_][p] = static_cast<uint16_t>(code);
+            highest_ = code;
             freeOffset_ += n + 3;
             ++entries_;
         }
-        current_[0] = 1;
-        current_[1] = p;
+        length_ = 1;
         w_ = p;
         if (codes_ + 5 == (1u << codeWidth_) && codeWidth_ < kMaxCodeWidth) ++codeWidth_;
         if (codes_ + 5 > kMaxCodeBeforeClear || entries_ > kMaxEntriesBeforeClear ||
@@ -93,7 +75,7 @@ public:
 
     void Finish() {
         // After a clear on the very last pixel that pixel has been written already.
-        if (current_[0] > 0) PutUncountedCode(w_);
+        if (length_ > 0) PutUncountedCode(w_);
         GifPutCode(kEndCode);
     }
 
@@ -135,23 +117,22 @@ private:
         GifPutCode(kClearCode);
         codes_ = 0;
         entries_ = 0;
-        current_[0] = 0;
+        length_ = 0;
         freeOffset_ = 1;
-        store_[0] = 0;
         codeWidth_ = kStartCodeWidth;
-        std::memset(hash_, 0, sizeof(uint32_t) * kHashSlots);
+        std::memset(child_, 0, sizeof child_[0] * (highest_ + 1));  // the codes given out since the last clear
+        highest_ = 1;
     }
 
     OutputFile& out_;
-    uint8_t* store_;
-    uint32_t* hash_;
+    uint16_t (*child_)[2];
     std::array<uint8_t, kBlockBuffer> block_{};
     uint32_t byteIndex_ = 0;
     uint32_t bitOffset_ = 0;
     uint32_t codeWidth_ = kStartCodeWidth;
-    std::array<uint8_t, kMaxString + 2> current_{};  // length byte, then the pixels
-    uint32_t w_ = 0;
-    uint32_t hashValue_ = 0;
+    uint32_t length_ = 0;   // pixels of the current string
+    uint32_t w_ = 0;        // code of the current string less its last pixel
+    uint32_t highest_ = kCodes - 1;  // the highest code with children (all, before the first clear)
     uint32_t codes_ = 0;
     uint32_t entries_ = 0;
     uint32_t freeOffset_ = 1;

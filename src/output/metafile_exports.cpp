@@ -7,6 +7,7 @@
 #include "params/catalogue.h"
 #include "engine/gdi_handles.h"
 #include "engine/pipeline.h"
+#include "params/limits.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -89,19 +90,25 @@ HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC 
     return mf ? EnhancedFromPicture(METAFILEPICT{MM_ANISOTROPIC, width, height, mf}, refDC) : nullptr;
 }
 
-void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left, LONG top) {
+bool PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left, LONG top) {
+    const int64_t dpiX = win::GetDeviceCaps(dc, LOGPIXELSX);
+    const int64_t dpiY = win::GetDeviceCaps(dc, LOGPIXELSY);
+    const int64_t viewportX = dpiX * width / 2540, viewportY = dpiY * height / 2540;
+    if (!DevicePixelsInRange(viewportX) || !DevicePixelsInRange(viewportY)) {
+        win::DeleteEnhMetaFile(emf);
+        return false;
+    }
     win::SaveDC(dc);
     win::SetMapMode(dc, MM_ANISOTROPIC);
     win::SetWindowOrgEx(dc, 0, 0, nullptr);
     win::SetWindowExtEx(dc, width, height, nullptr);
     win::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
-    const int64_t dpiX = win::GetDeviceCaps(dc, LOGPIXELSX);
-    const int64_t dpiY = win::GetDeviceCaps(dc, LOGPIXELSY);
-    win::SetViewportExtEx(dc, static_cast<int>(dpiX * width / 2540), static_cast<int>(dpiY * height / 2540), nullptr);
+    win::SetViewportExtEx(dc, static_cast<int>(viewportX), static_cast<int>(viewportY), nullptr);
     const RECT frame{left, top, left + width, top + height};
     win::PlayEnhMetaFile(dc, emf, &frame);
     win::RestoreDC(dc, -1);
     win::DeleteEnhMetaFile(emf);
+    return true;
 }
 
 int32_t DrawToDevice(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
@@ -145,7 +152,8 @@ int32_t PlayPhysical(DrawContext& ctx, HDC dc, HMODULE module, POINT* origin, SI
     DrawToEnhancedMetafile(ctx, dc, module, &r, &copy, params, &emf, nullptr);
     const int32_t w = params->width;
     const int32_t h = params->height;
-    if (emf) PlayAtPhysicalSize(dc, emf, *origin, w, h, r.left, r.top);
+    // A device whose resolution puts the picture beyond its coordinates cannot show it.
+    if (emf && !PlayAtPhysicalSize(dc, emf, *origin, w, h, r.left, r.top)) params->errcode = KVX_ERR_LINEWIDTH;
     size->cx = w;
     size->cy = h;
     return 0;
@@ -154,6 +162,11 @@ int32_t PlayPhysical(DrawContext& ctx, HDC dc, HMODULE module, POINT* origin, SI
 int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* font, BarParams* params,
                         int32_t exact, int32_t xdpi, int32_t ydpi) {
     if (!rect || !params) return 0;
+    // Placing the modules fails with error 6, unless the drawing failed first.
+    auto cannotPlace = [params] {
+        if (params->errcode <= 0) params->errcode = KVX_ERR_LINEWIDTH;
+        return 0;
+    };
     RECT r = *rect;
     std::string elements;
     MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, font, params, &elements));
@@ -162,30 +175,38 @@ int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* fo
         params->width = 0;
         return 0;
     }
-    // The resolutions must be positive; the conversions below would be undefined otherwise.
-    if (xdpi <= 0 || ydpi <= 0) return 0;
+    // A resolution that gives the modules no whole pixel cannot place them (a resolution below
+    // 1 dpi gives them none at all).
+    if (xdpi <= 0 || ydpi <= 0) return cannotPlace();
     const float perModule = static_cast<float>(params->width) / static_cast<float>(n) * static_cast<float>(xdpi);
     const int64_t p = static_cast<int64_t>(std::trunc(static_cast<double>(perModule) / 2540.0 + 0.5));
-    int64_t pixelsX = p * static_cast<int64_t>(n);
+    if (p < 1) return cannotPlace();
+    const int64_t pixelsX = p * static_cast<int64_t>(n);
     const double left = r.left;
     params->width = static_cast<int32_t>(
         static_cast<int64_t>(std::trunc(static_cast<double>(static_cast<float>(pixelsX)) * 2540.0 / xdpi + left)) - r.left);
     if (!dc) return 0;
     const float heightDots = static_cast<float>(params->height) * static_cast<float>(ydpi);
-    int64_t pixelsY = static_cast<int64_t>(std::trunc(static_cast<double>(heightDots) / 2540.0));
+    // Device pixels in double precision until they are known to fit the device's coordinates.
+    double deviceX = static_cast<double>(pixelsX);
+    double deviceY = std::trunc(static_cast<double>(heightDots) / 2540.0);
     const int dpiX = win::GetDeviceCaps(dc, LOGPIXELSX);
     const int dpiY = win::GetDeviceCaps(dc, LOGPIXELSY);
     if (exact == 0) {
-        pixelsX = static_cast<int64_t>(std::trunc(static_cast<float>(dpiX) * static_cast<float>(pixelsX) / static_cast<float>(xdpi)));
-        pixelsY = static_cast<int64_t>(std::trunc(static_cast<float>(dpiY) * static_cast<float>(pixelsY) / static_cast<float>(ydpi)));
+        deviceX = std::trunc(static_cast<float>(dpiX) * static_cast<float>(deviceX) / static_cast<float>(xdpi));
+        deviceY = std::trunc(static_cast<float>(dpiY) * static_cast<float>(deviceY) / static_cast<float>(ydpi));
     }
-    const int x0 = static_cast<int>(std::trunc(static_cast<double>(static_cast<float>(dpiX) * static_cast<float>(r.left)) / 2540.0));
-    const int y0 = static_cast<int>(std::trunc(static_cast<double>(static_cast<float>(dpiY) * static_cast<float>(r.top)) / 2540.0));
+    const double x0 = std::trunc(static_cast<double>(static_cast<float>(dpiX) * static_cast<float>(r.left)) / 2540.0);
+    const double y0 = std::trunc(static_cast<double>(static_cast<float>(dpiY) * static_cast<float>(r.top)) / 2540.0);
+    // Modules so wide, or an origin so far, that the device cannot hold them in its coordinates.
+    if (!DevicePixelsInRange(deviceX) || !DevicePixelsInRange(deviceY) || !DevicePixelsInRange(x0) ||
+        !DevicePixelsInRange(y0))
+        return cannotPlace();
     win::SaveDC(dc);
     win::SetMapMode(dc, MM_ANISOTROPIC);
     win::SetWindowOrgEx(dc, 0, 0, nullptr);
-    win::SetViewportOrgEx(dc, x0, y0, nullptr);
-    win::SetViewportExtEx(dc, static_cast<int>(pixelsX), static_cast<int>(pixelsY), nullptr);
+    win::SetViewportOrgEx(dc, static_cast<int>(x0), static_cast<int>(y0), nullptr);
+    win::SetViewportExtEx(dc, static_cast<int>(deviceX), static_cast<int>(deviceY), nullptr);
     if (mf.get()) win::PlayMetaFile(dc, mf.get());
     win::RestoreDC(dc, -1);
     return 0;

@@ -37,8 +37,9 @@ HENHMETAFILE EnhancedFromPicture(const METAFILEPICT& pict, HDC refDC);
 // the memory metafile is deleted in any case. Null when the conversion failed.
 HENHMETAFILE ConvertToEnhanced(HMETAFILE mf, int32_t width, int32_t height, HDC refDC);
 
-// Plays an enhanced metafile at its physical size at (x, y) device units, then deletes it.
-void PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left,
+// Plays an enhanced metafile at its physical size at (x, y) device units, then deletes it; false
+// (nothing played) when the device's resolution puts that size beyond its coordinates.
+bool PlayAtPhysicalSize(HDC dc, HENHMETAFILE emf, POINT origin, int32_t width, int32_t height, LONG left,
                         LONG top);
 
 int32_t DrawToDevice(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,

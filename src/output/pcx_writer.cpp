@@ -14,6 +14,8 @@ void PutLe16(uint8_t* p, uint32_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+uint32_t Field16(int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+
 void PutRgb(uint8_t* p, COLORREF c) {
     p[0] = static_cast<uint8_t>(c);
     p[1] = static_cast<uint8_t>(c >> 8);
@@ -49,15 +51,16 @@ int32_t WritePcx(const char* path, const uint8_t* dib, size_t size, int32_t dpiX
     header[3] = 1;   // bits per pixel
     PutLe16(&header[8], width - 1);
     PutLe16(&header[10], height - 1);
-    PutLe16(&header[12], static_cast<uint32_t>(dpiX));
-    PutLe16(&header[14], static_cast<uint32_t>(dpiY));
+    // The 16-bit fields say at most 65535: a resolution beyond that is written as the most they hold.
+    PutLe16(&header[12], Field16(dpiX));
+    PutLe16(&header[14], Field16(dpiY));
     PutRgb(&header[16], colours.bar);
     PutRgb(&header[19], colours.background);
     header[65] = 1;  // planes
     PutLe16(&header[66], static_cast<uint32_t>(bytesPerLine));
     PutLe16(&header[68], 1);  // palette information
-    PutLe16(&header[70], static_cast<uint32_t>(int64_t{screenMmW} * dpiX / 96));
-    PutLe16(&header[72], static_cast<uint32_t>(int64_t{screenMmH} * dpiY / 96));
+    PutLe16(&header[70], Field16(int64_t{screenMmW} * dpiX / 96));
+    PutLe16(&header[72], Field16(int64_t{screenMmH} * dpiY / 96));
 
     OutputFile out;
     if (!out.open(path)) return 0;

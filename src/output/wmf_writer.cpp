@@ -17,11 +17,14 @@ void PutLe16(uint8_t* p, uint32_t v) {
 }
 
 // 0.01 mm to units of 1/1000 inch, to the nearest unit.
-uint16_t ToUnits(int32_t extent) {
-    return static_cast<uint16_t>(std::lround(static_cast<double>(extent) * kUnitsPerInch / 2540.0));
-}
+long Units(int32_t extent) { return std::lround(static_cast<double>(extent) * kUnitsPerInch / 2540.0); }
+uint16_t ToUnits(int32_t extent) { return static_cast<uint16_t>(Units(extent)); }
 
 }  // namespace
+
+bool PlaceableWmfFits(int32_t width, int32_t height) {
+    return Units(width) >= 0 && Units(width) <= INT16_MAX && Units(height) >= 0 && Units(height) <= INT16_MAX;
+}
 
 std::array<uint8_t, 22> PlaceableWmfHeader(int32_t width, int32_t height) {
     std::array<uint8_t, 22> h{};

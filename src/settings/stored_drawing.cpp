@@ -1,5 +1,7 @@
 #include "settings/stored_drawing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "settings/stored_settings.h"
@@ -9,13 +11,16 @@ namespace {
 
 constexpr size_t kMaxData = 79;  // one below the engine's 80
 
+LONG Saturated(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // Nominal pre-sizing from the catalogue; false when the code is not in it.
 bool Presize(const BarParams& stored, RECT* r) {
     BarParams scratch = stored;
     if (BarInfo(nullptr, stored.code, &scratch) < 0) return false;
     if (stored.nompc > 0 && scratch.height > 0) {
-        if (scratch.width != 0) r->right = static_cast<LONG>(int64_t{r->left} + scratch.width);
-        r->bottom = static_cast<LONG>(int64_t{r->top} + scratch.height);
+        // Saturated: an edge beyond the rectangle's limits is refused by the drawing.
+        if (scratch.width != 0) r->right = Saturated(int64_t{r->left} + scratch.width);
+        r->bottom = Saturated(int64_t{r->top} + scratch.height);
     }
     return true;
 }

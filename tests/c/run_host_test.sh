@@ -11,7 +11,7 @@ test -e "$libdir/libkorvexa.so.1" || { echo "libkorvexa.so.1 not installed"; exi
 test -f "$libdir/cmake/korvexa/korvexaConfig.cmake" || { echo "CMake package not installed"; exit 1; }
 test -x "$prefix/bin/korvexa" || { echo "CLI not installed"; exit 1; }
 ${CC:-cc} -std=c99 -Wall -Wextra -Werror ${HOST_FLAGS:-} -o "$prefix/host" "$here/host.c" $(pkg-config --cflags --libs korvexa)
-c++ -std=c++20 -Wall -Werror ${HOST_FLAGS:-} -x c++ -fsyntax-only $(pkg-config --cflags korvexa) - <<<'#include <korvexa.h>
+${CXX:-c++} -std=c++20 -Wall -Werror ${HOST_FLAGS:-} -x c++ -fsyntax-only $(pkg-config --cflags korvexa) - <<<'#include <korvexa.h>
 #include <korvexa_platform.h>
 int main() { BarParams p; return BarInit(&p); }'
 LD_LIBRARY_PATH="$libdir" "$prefix/host" "$prefix/label.png"

@@ -131,7 +131,6 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
         {"code39 HELLO --font-size 60 -o tall.png", "the text leaves no room for the bars"},
         {"code39 HELLO --font-size 60 -o tall.svg", "the text leaves no room for the bars"},
         {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "222 modules do not fit in 40 pixels"},
-        {"code39 HELLOWORLDHELLO --dpi 20 -o low.gif", "do not fit in"},
     };
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw ") + row.args);
@@ -144,6 +143,10 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
             EXPECT_NE(r.err.find(row.warning), std::string::npos) << row.args << ": " << r.err;
         }
     }
+    // A resolution that gives the modules less than a pixel each is refused by the library.
+    const auto low = Shell("$K draw code39 HELLOWORLDHELLO --dpi 20 -o low.gif");
+    EXPECT_EQ(low.status, 1);
+    EXPECT_NE(low.err.find("low.gif: Line width too small"), std::string::npos) << low.err;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Bitmaps: creation, dimensions, and reading their pixels as GetBitmapBits and GetDIBits give them.
 #include <cstring>
+#include <new>
 
 #include "platform/gdi/dc.h"
 
@@ -12,7 +13,14 @@ HBITMAP NewBitmap(int w, int h, int bpp) {
     if (w <= 0 || h <= 0) return nullptr;
     const int64_t stride = bpp == 1 ? ((int64_t{w} + 15) / 16) * 2 : int64_t{w} * 4;
     if (stride * h >= kMaxBitmapBytes) return nullptr;
-    return static_cast<HBITMAP>(Register(new Bitmap(w, h, bpp)));
+    // Without memory for its pixels there is no bitmap (null, as GDI answers), not an exception.
+    Bitmap* bitmap = nullptr;
+    try {
+        bitmap = new Bitmap(w, h, bpp);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return static_cast<HBITMAP>(Register(bitmap));
 }
 
 // Pixel of any bitmap as a colour, and as a monochrome bit.

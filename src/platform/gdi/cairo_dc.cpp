@@ -1,6 +1,7 @@
 // A device context over a host's cairo_t: device units are its user units when the DC is made.
 #include "platform/gdi/cairo_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvx::gdi {
@@ -45,11 +46,13 @@ HDC CreateCairoDC(void* cairo, int dpi_x, int dpi_y) {
         dc->caps.horzRes = cairo_image_surface_get_width(target);
         dc->caps.vertRes = cairo_image_surface_get_height(target);
     } else {
-        dc->caps.horzRes = static_cast<int>(std::lround(210.0 / 25.4 * dpi_x));
-        dc->caps.vertRes = static_cast<int>(std::lround(297.0 / 25.4 * dpi_y));
+        // Held within device coordinates, whatever the resolution.
+        dc->caps.horzRes = ClampCoord(std::llround(std::min(210.0 / 25.4 * dpi_x, 1e12)));
+        dc->caps.vertRes = ClampCoord(std::llround(std::min(297.0 / 25.4 * dpi_y, 1e12)));
     }
-    dc->caps.horzMm = static_cast<int>(std::lround(dc->caps.horzRes * 25.4 / dpi_x));
-    dc->caps.vertMm = static_cast<int>(std::lround(dc->caps.vertRes * 25.4 / dpi_y));
+    // At least a millimetre: sizes are divided by it.
+    dc->caps.horzMm = std::max(1, static_cast<int>(std::lround(dc->caps.horzRes * 25.4 / dpi_x)));
+    dc->caps.vertMm = std::max(1, static_cast<int>(std::lround(dc->caps.vertRes * 25.4 / dpi_y)));
     return static_cast<HDC>(Register(dc));
 }
 

@@ -25,7 +25,7 @@ struct DcState {
 
 enum class DcKind { Memory, Screen, Meta, Cairo };
 
-struct MetaRecorder;  // metafile.cpp
+class MetaRecorder;  // metafile.cpp
 
 // Fills of one colour gathered while a metafile plays into a bitmap, drawn together when
 // anything else is drawn or the playback ends: the rows the same rectangles cross are one

@@ -1,4 +1,5 @@
 // Enhanced metafiles: EMF bytes converted from a Windows metafile, and their playback into a frame.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -91,9 +92,10 @@ private:
 
 int16_t S(const uint8_t* p, size_t word) { return static_cast<int16_t>(Word(p + 2 * word)); }
 
-// Pixels of the reference device that a length in 0.01 mm covers.
+// Pixels of the reference device that a length in 0.01 mm covers, held within the range of
+// device coordinates (a device of any resolution has a size of at least a millimetre).
 int FramePixels(int hundredthsMm, int res, int mm) {
-    return static_cast<int>(RoundDiv(int64_t{hundredthsMm} * res, int64_t{mm} * 100));
+    return ClampCoord(RoundDiv(__int128{hundredthsMm} * res, int64_t{mm > 0 ? mm : 1} * 100));
 }
 
 void ConvertRecord(Writer& w, uint16_t function, const uint8_t* p, size_t n) {
@@ -216,7 +218,10 @@ struct EnhPlayer {
         const double ox = tx(rx0 + (pic.vOrg.x - fx0) * kx), oy = ty(ry0 + (pic.vOrg.y - fy0) * ky);
         const double ex = pic.vExt.cx * kx * target.vExt.cx / target.wExt.cx;
         const double ey = pic.vExt.cy * ky * target.vExt.cy / target.wExt.cy;
-        auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+        // Held within device coordinates: a host's origin or extent far off puts the picture off the device.
+        auto round = [](double v) {
+            return std::isnan(v) ? 0 : ClampCoord(static_cast<int64_t>(std::floor(std::clamp(v, -1e12, 1e12) + 0.5)));
+        };
         int vx = round(ex), vy = round(ey);
         if (vx == 0) vx = ex < 0 ? -1 : 1;
         if (vy == 0) vy = ey < 0 ? -1 : 1;

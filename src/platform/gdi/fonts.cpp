@@ -254,6 +254,10 @@ GlyphMask RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (data == nullptr) {  // cairo could not make the image (no memory for it): no glyph
+        cairo_surface_destroy(surface);
+        return GlyphMask{};
+    }
     const int stride = cairo_image_surface_get_stride(surface);
     mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
     for (int y = 0; y < mask.height; ++y)
@@ -395,6 +399,13 @@ cairo_matrix_t Identity() {
 }  // namespace
 
 namespace {
+// How much a matrix enlarges a length at most (its largest singular value).
+double LargestScale(const cairo_matrix_t& m) {
+    const double a = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::sqrt((a + std::sqrt(std::max(0.0, a * a - 4 * det * det))) / 2);
+}
+
 // The device scale of the DC; a metafile recorder measures in logical units.
 void Scales(const Dc* d, double& sx, double& sy) {
     if (d->type == DcKind::Meta) {
@@ -406,15 +417,18 @@ void Scales(const Dc* d, double& sx, double& sy) {
 }
 }  // namespace
 
-FontSize MeasureFont(const Dc* d, const FaceInfo& info) {
+FontSize MeasureFont(const Dc* d, const FaceInfo& info, double deviceScale) {
     const LOGFONTA& lf = d->st.font->lf;
     double sx, sy;
     Scales(d, sx, sy);
     // Positive heights are cell heights, negative ones character (em) heights; 0 takes 16 pixels of cell.
-    double emY = lf.lfHeight < 0 ? -lf.lfHeight * sy : lf.lfHeight > 0 ? lf.lfHeight * sy / info.cellPerEm : 16 / info.cellPerEm;
-    if (emY < 0.01) emY = 0.01;
+    const double height = lf.lfHeight;
+    double emY = height < 0 ? -height * sy : height > 0 ? height * sy / info.cellPerEm : 16 / info.cellPerEm;
     double emX = emY;
-    if (lf.lfWidth != 0) emX = std::abs(lf.lfWidth) * sx / info.avgPerEm;
+    if (lf.lfWidth != 0) emX = std::fabs(static_cast<double>(lf.lfWidth)) * sx / info.avgPerEm;
+    const double largest = kMaxEmPixels / (deviceScale > 0 ? deviceScale : 1);
+    emY = std::clamp(emY, 0.01, largest);
+    emX = std::clamp(emX, 0.01, largest);
     FontSize s{emY, emX, 0, 0, info.avgPerEm * emX};
     const double cell = emY * info.cellPerEm;
     // Split the cell as the face's ascender and descender do.
@@ -433,7 +447,7 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
                 const cairo_matrix_t* ctm, TextLayout& out) {
     const LOGFONTA& lf = d->st.font->lf;
     const FaceInfo& info = ResolveFace(lf);
-    const FontSize size = MeasureFont(d, info);
+    const FontSize size = MeasureFont(d, info, ctm != nullptr ? LargestScale(*ctm) : 1);
     const double angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
     // Counter-clockwise on the device (whose y axis points down), whatever the mapping mirrors.
@@ -514,6 +528,13 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
 }  // namespace kvx::gdi
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KVX_LEAK_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVX_LEAK_SANITIZER 1  // clang's name for it
+#endif
+#endif
+#if defined(KVX_LEAK_SANITIZER)
 // Under LeakSanitizer: fontconfig keeps allocations of its configuration parsing that it never frees
 // and no longer points to. They are made once per process, on the first font request; lives here
 // so that every program that can ask for a font links it.

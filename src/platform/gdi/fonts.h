@@ -85,11 +85,17 @@ struct PixelRect {
 };
 bool AxisCellPixels(const double (&xs)[4], const double (&ys)[4], int originX, int originY, PixelRect& out);
 
-// Device em height and horizontal scale for the DC's current font.
+// Device em height and horizontal scale for the DC's current font. deviceScale: how much larger
+// the device draws a unit than the DC's own units (a cairo DC's matrix), 1 otherwise.
 struct FontSize {
     double emY, emX;
     double ascent, descent, avgWidth;  // device units
 };
-FontSize MeasureFont(const Dc* d, const FaceInfo& info);
+FontSize MeasureFont(const Dc* d, const FaceInfo& info, double deviceScale = 1);
+
+// The largest em a glyph is drawn at, in the device's pixels: a font asked for larger is drawn
+// that large. (FreeType draws no em beyond 65535 pixels and cairo loses memory when asked to, and
+// a glyph's mask at 2048 pixels already takes megabytes.)
+constexpr double kMaxEmPixels = 2048;
 
 }  // namespace kvx::gdi

@@ -46,7 +46,7 @@ constexpr size_t kHeaderBytes = 18;
 // size for a null buffer, 0 for a buffer too small, else the size after copying them.
 UINT CopyPictureBits(const std::vector<uint8_t>& bytes, UINT size, void* buffer);
 
-struct MetaRecorder;
+class MetaRecorder;
 
 // A recording's entry for an object it has created, in the object's list of holders, so that
 // deleting the object writes its deletion into every recording that holds it.

@@ -70,6 +70,10 @@ struct PixelBox {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
+// A device position as a pixel index, held within the range of device coordinates (a line laid
+// out far off the bitmap stays off it).
+int PixelIndex(double v) { return std::isnan(v) ? 0 : ClampCoord(static_cast<int64_t>(std::clamp(v, -1e12, 1e12))); }
+
 PixelBox Intersect(PixelBox a, const PixelBox& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -163,8 +167,8 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
         double xs[4], ys[4];
         CellCorners(t, xs, ys);
         const PixelBox box = Intersect(
-            PixelBox{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1,
-                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1},
+            PixelBox{PixelIndex(std::floor(*std::min_element(xs, xs + 4))) - 1, PixelIndex(std::floor(*std::min_element(ys, ys + 4))) - 1,
+                     PixelIndex(std::ceil(*std::max_element(xs, xs + 4))) + 1, PixelIndex(std::ceil(*std::max_element(ys, ys + 4))) + 1},
             limit);
         // A cell on pixels that have the background colour already changes nothing; one along the
         // pixel axes is the rectangle cairo would fill.
@@ -182,8 +186,10 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
             cairo_fill(cr);
             cairo_destroy(cr);
             cairo_surface_flush(mask);
-            Composite(bmp, cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask), box.right - box.left,
-                      box.bottom - box.top, box.left, box.top, bk);
+            // An image cairo could not make (no memory for it) has no pixels to read: no cell is painted.
+            if (const uint8_t* coverage = cairo_image_surface_get_data(mask))
+                Composite(bmp, coverage, cairo_image_surface_get_stride(mask), box.right - box.left,
+                          box.bottom - box.top, box.left, box.top, bk);
             cairo_surface_destroy(mask);
         }
     }
@@ -203,8 +209,8 @@ void DrawOnBitmap(Bitmap& bmp, const TextLayout& t, const PixelBox& clip, bool o
     for (size_t i = 0; i < t.glyphs.size(); ++i) {
         const GlyphMask& m = GlyphImage(t, i, scratch);
         if (m.width == 0) continue;
-        const int left = static_cast<int>(std::floor(t.glyphs[i].x + 0.5)) + m.left;
-        const int top = static_cast<int>(std::floor(t.glyphs[i].y + 0.5)) + m.top;
+        const int left = PixelIndex(std::floor(t.glyphs[i].x + 0.5)) + m.left;
+        const int top = PixelIndex(std::floor(t.glyphs[i].y + 0.5)) + m.top;
         const PixelBox box = Intersect(PixelBox{left, top, left + m.width, top + m.height}, limit);
         if (box.Empty()) continue;
         Composite(bmp, m.coverage.data() + static_cast<size_t>(box.top - top) * static_cast<size_t>(m.width) + (box.left - left),
@@ -310,8 +316,10 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* out) {
     const double c = std::fabs(t.dirX), s = std::fabs(t.dirY);
     const double along = std::sqrt(sx * c * sx * c + sy * s * sy * s);
     const double across = std::sqrt(sy * c * sy * c + sx * s * sx * s);
-    out->cx = static_cast<LONG>(std::lround(t.width / along));
-    out->cy = static_cast<LONG>(std::lround((t.ascent + t.descent) / across));
+    // Saturated: on a DC that shrinks its units to nothing the extent is as long as a LONG says.
+    auto logical = [](double v) { return static_cast<LONG>(std::isnan(v) ? 0 : std::llround(std::clamp(v, 0.0, 2147483647.0))); };
+    out->cx = logical(t.width / along);
+    out->cy = logical((t.ascent + t.descent) / across);
     return TRUE;
 }
 

@@ -1,11 +1,13 @@
 #include "symbologies/linear/ean_branch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/gdi_handles.h"
 #include "engine/text_renderer.h"
+#include "params/limits.h"
 #include "platform/win.h"
 #include "symbologies/linear/ean_check.h"
 #include "symbologies/linear/ean_encoder.h"
@@ -78,7 +80,7 @@ void DrawEanText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& symbol
     f.orientation = e.orientation;
     f.symbol = symbol;
     f.textHeight = e.textHeight;
-    f.lift = e.textShift != 0 ? e.textHeight * e.textShift / 100 : 0;
+    f.lift = e.textShift != 0 ? Units(int64_t{e.textHeight} * e.textShift / 100) : 0;
     f.margins = e.margi;
     f.numberSystem = UpcENumberSystem1(e.workingCode, e.ex1) ? '1' : '0';
 
@@ -88,7 +90,8 @@ void DrawEanText(DrawContext& ctx, HDC dc, BarParams* params, const RECT& symbol
     if (ps) ctx.postscript.Font(e.font);
     for (const EanTextItem& item : LayoutEanText(f, kept)) {
         win::SetTextAlign(dc, item.align);
-        win::ExtTextOutA(dc, item.x, item.y, ETO_CLIPPED, &item.clip, item.text.data(),
+        const RECT clip = UnitsRect(item.clip);
+        win::ExtTextOutA(dc, Units(item.x), Units(item.y), ETO_CLIPPED, &clip, item.text.data(),
                          static_cast<UINT>(item.text.size()), nullptr);
         if (ps) ctx.postscript.Text(item.clip, item.text, item.text.size(), PsAlignment(item.align), 0);
     }
@@ -127,12 +130,15 @@ void DrawPublicationLine(DrawContext& ctx, HDC dc, const RECT& symbol, const REC
     const int32_t h = std::abs(lf.lfHeight);
     const int64_t windowWidth = static_cast<int64_t>(outer.left) + outer.right;
     const int64_t callerWidth = std::llabs(static_cast<int64_t>(reported.right) - reported.left);
-    const int32_t grow = windowWidth > 0 ? static_cast<int32_t>(h / 2 * callerWidth / windowWidth) : 0;
+    // In caller units the line's room is at most the rectangle's limit, its edge within the
+    // coordinates' (a text line taller than the limits is the line of a drawing that cannot be read).
+    const int64_t grow = windowWidth > 0 ? std::min<int64_t>(h / 2 * callerWidth / windowWidth, kMaxExtent) : 0;
+    auto moved = [](LONG edge, int64_t by) { return static_cast<LONG>(Clamp(edge + by, -kMaxCoordinate, kMaxCoordinate)); };
     switch (e.orientation) {
-        case 1: reported.right += grow; break;
-        case 2: reported.left -= grow; break;
-        case -1: reported.bottom += grow; break;
-        default: reported.top -= grow; break;
+        case 1: reported.right = moved(reported.right, grow); break;
+        case 2: reported.left = moved(reported.left, -grow); break;
+        case -1: reported.bottom = moved(reported.bottom, grow); break;
+        default: reported.top = moved(reported.top, -grow); break;
     }
 
     if (e.psRecording && !vertical) {

@@ -5,6 +5,7 @@
 
 #include "engine/gdi_handles.h"
 #include "params/globals.h"
+#include "params/limits.h"
 #include "params/pattern_tables.h"
 #include "params/symbology_codes.h"
 #include "platform/win.h"
@@ -58,10 +59,12 @@ void DrawBox(BranchContext& b) {
     const int32_t n = b.workingCode() == kItf14 ? kItf14Units : kItf6Units;
     const int32_t unit = (Vertical(b.orientation()) ? r.bottom - r.top : r.right - r.left) / n;
     if (unit == 0 || b.library().drawingMode == kModeNoBars) return;
-    const ItfBox box{b.orientation(), r,   b.textHeight, b.state().itfBearerSize, unit, b.ex1(),
+    // A box thicker than the drawing's limits covers the window either way.
+    const ItfBox box{b.orientation(), r,   b.textHeight, Units(b.state().itfBearerSize), unit, b.ex1(),
                      b.ex1() && b.ex2() && b.workingCode() == kItf14};
     GdiObject brush(win::CreateSolidBrush(b.params->fcolour));
-    for (const RECT& rect : ItfBoxRectangles(box)) {
+    for (RECT rect : ItfBoxRectangles(box)) {
+        rect = UnitsRect(rect);
         if (rect.right <= rect.left || rect.bottom <= rect.top) continue;  // a bearer of no thickness
         win::FillRect(b.dc, &rect, static_cast<HBRUSH>(brush.get()));
         if (b.state().psRecording) b.ctx.postscript.RectFill(rect);

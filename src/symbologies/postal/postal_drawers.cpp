@@ -2,6 +2,7 @@
 
 #include "engine/gdi_handles.h"
 #include "params/globals.h"
+#include "params/limits.h"
 
 namespace kvx {
 
@@ -81,6 +82,7 @@ int DrawPitched(DrawContext& ctx, HDC dc, BarParams* params, RECT& area, size_t 
                         vertical};
         RECT bar;
         if (!barAt(slot, bar) || !fill) continue;
+        bar = UnitsRect(bar);  // a bar reduced beyond its width lies outside the window either way
         win::FillRect(dc, &bar, static_cast<HBRUSH>(brush.get()));
         if (ctx.engine.psRecording) ctx.postscript.RectFill(bar);
     }
