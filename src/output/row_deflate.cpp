@@ -1,0 +1,468 @@
+#include "output/row_deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kvx {
+namespace {
+
+constexpr uint8_t kNone = 0, kUp = 2;  // PNG filter types
+constexpr uint32_t kAdlerBase = 65521;
+constexpr size_t kAdlerBlock = 5552;  // bytes summed before the sums could pass 32 bits
+constexpr size_t kWindow = 32768;     // the farthest a deflate match may reach back
+constexpr int kMinMatch = 3, kMaxMatch = 258;
+
+// A code as deflate sends it: its bits reversed (the stream is read from the low bit, Huffman
+// codes from their top bit).
+struct Code {
+    uint32_t bits = 0;
+    int length = 0;
+};
+
+constexpr uint32_t Reverse(uint32_t code, int length) {
+    uint32_t r = 0;
+    for (int i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
+    return r;
+}
+
+constexpr int kLiteralSymbols = 286, kFixedLiteralSymbols = 288, kDistanceSymbols = 30, kLengthSymbols = 19;
+constexpr int kEndOfBlock = 256;
+constexpr int kMaxBits = 15, kMaxLengthBits = 7;
+// The order in which the code lengths of the code-length alphabet are sent.
+constexpr std::array<int, kLengthSymbols> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                               33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// By match length: the length symbol (257 + index) and its extra bits.
+struct LengthSymbols {
+    std::array<uint16_t, kMaxMatch + 1> index{};
+    std::array<Code, kMaxMatch + 1> extra{};
+};
+constexpr LengthSymbols MakeLengthSymbols() {
+    LengthSymbols t;
+    for (int len = kMinMatch; len <= kMaxMatch; ++len) {
+        size_t s = kLengthBase.size() - 1;
+        while (kLengthBase[s] > len) --s;
+        t.index[static_cast<size_t>(len)] = static_cast<uint16_t>(s);
+        t.extra[static_cast<size_t>(len)] = {static_cast<uint32_t>(len - kLengthBase[s]), kLengthExtra[s]};
+    }
+    return t;
+}
+constexpr LengthSymbols kLengths = MakeLengthSymbols();
+
+// The distance symbol and its extra bits.
+int DistanceSymbol(size_t distance, Code& extra) {
+    size_t s = kDistanceBase.size() - 1;
+    while (static_cast<size_t>(kDistanceBase[s]) > distance) --s;
+    extra = {static_cast<uint32_t>(distance - static_cast<size_t>(kDistanceBase[s])), kDistanceExtra[s]};
+    return static_cast<int>(s);
+}
+
+// Huffman code lengths for the frequencies, none longer than maxBits (frequencies are halved
+// until the tree is that shallow); a symbol of frequency 0 gets no code. At least two symbols
+// must have a frequency, so that the code is complete, as inflaters demand.
+void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths) {
+    std::array<uint64_t, kLiteralSymbols> weight{};
+    for (int i = 0; i < n; ++i) weight[static_cast<size_t>(i)] = frequency[i];
+    for (;;) {
+        std::array<int, kLiteralSymbols> leaves{};
+        int used = 0;
+        for (int i = 0; i < n; ++i)
+            if (weight[static_cast<size_t>(i)] > 0) leaves[static_cast<size_t>(used++)] = i;
+        std::stable_sort(leaves.begin(), leaves.begin() + used,
+                         [&](int a, int b) { return weight[static_cast<size_t>(a)] < weight[static_cast<size_t>(b)]; });
+        // Nodes: the leaves by weight, then the inner nodes in the order they are made, which is
+        // also by weight; each time the two lightest of both queues are joined.
+        std::array<uint64_t, 2 * kLiteralSymbols> w{};
+        std::array<int, 2 * kLiteralSymbols> parent{};
+        for (int i = 0; i < used; ++i) w[static_cast<size_t>(i)] = weight[static_cast<size_t>(leaves[static_cast<size_t>(i)])];
+        int leaf = 0, inner = used, made = used;
+        auto lightest = [&]() {
+            if (leaf < used && (inner >= made || w[static_cast<size_t>(leaf)] <= w[static_cast<size_t>(inner)])) return leaf++;
+            return inner++;
+        };
+        for (int joins = 0; joins < used - 1; ++joins) {
+            const int a = lightest(), b = lightest();
+            w[static_cast<size_t>(made)] = w[static_cast<size_t>(a)] + w[static_cast<size_t>(b)];
+            parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(b)] = made;
+            ++made;
+        }
+        std::array<int, 2 * kLiteralSymbols> depth{};
+        int deepest = 0;
+        for (int k = made - 2; k >= 0; --k) {
+            depth[static_cast<size_t>(k)] = depth[static_cast<size_t>(parent[static_cast<size_t>(k)])] + 1;
+            deepest = std::max(deepest, depth[static_cast<size_t>(k)]);
+        }
+        if (deepest <= maxBits) {
+            for (int i = 0; i < n; ++i) lengths[i] = 0;
+            for (int i = 0; i < used; ++i)
+                lengths[leaves[static_cast<size_t>(i)]] = static_cast<uint8_t>(std::max(depth[static_cast<size_t>(i)], 1));
+            return;
+        }
+        for (auto& x : weight)
+            if (x > 0) x = (x + 1) / 2;
+    }
+}
+
+// The canonical codes of the lengths (RFC 1951, 3.2.2).
+void CanonicalCodes(const uint8_t* lengths, int n, Code* codes) {
+    std::array<int, kMaxBits + 1> count{};
+    for (int i = 0; i < n; ++i) ++count[lengths[i]];
+    count[0] = 0;
+    std::array<uint32_t, kMaxBits + 1> next{};
+    uint32_t code = 0;
+    for (int bits = 1; bits <= kMaxBits; ++bits) {
+        code = (code + static_cast<uint32_t>(count[static_cast<size_t>(bits - 1)])) << 1;
+        next[static_cast<size_t>(bits)] = code;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int len = lengths[i];
+        codes[i] = len > 0 ? Code{Reverse(next[static_cast<size_t>(len)]++, len), len} : Code{};
+    }
+}
+
+// Gives the two lightest-used symbols a frequency when fewer than two have one.
+void AtLeastTwo(uint32_t* frequency, int n) {
+    int used = 0;
+    for (int i = 0; i < n; ++i) used += frequency[i] > 0;
+    for (int i = 0; used < 2 && i < n; ++i)
+        if (frequency[i] == 0) {
+            frequency[i] = 1;
+            ++used;
+        }
+}
+
+class BitWriter {
+public:
+    explicit BitWriter(uint8_t* out) : p_(out) {}
+    void Put(uint32_t bits, int length) { Put(Code{bits, length}); }
+    void Put(Code c) {
+        acc_ |= static_cast<uint64_t>(c.bits) << n_;
+        n_ += c.length;
+        if (n_ >= 32) {
+            for (int i = 0; i < 4; ++i) *p_++ = static_cast<uint8_t>(acc_ >> (8 * i));
+            acc_ >>= 32;
+            n_ -= 32;
+        }
+    }
+    uint8_t* Finish() {  // the last bits, padded to a byte
+        for (; n_ > 0; n_ -= 8) {
+            *p_++ = static_cast<uint8_t>(acc_);
+            acc_ >>= 8;
+        }
+        n_ = 0;
+        return p_;
+    }
+
+private:
+    uint8_t* p_;
+    uint64_t acc_ = 0;
+    int n_ = 0;  // bits waiting in acc_, fewer than 32 between calls
+};
+
+struct Adler {
+    uint32_t a = 1, b = 0;
+    void Add(const uint8_t* p, size_t n) {
+        while (n > 0) {
+            const size_t block = std::min(n, kAdlerBlock);
+            for (size_t i = 0; i < block; ++i) {
+                a += p[i];
+                b += a;
+            }
+            a %= kAdlerBase;
+            b %= kAdlerBase;
+            p += block;
+            n -= block;
+        }
+    }
+    // A row of the Up filter byte and `rowBytes` zeros.
+    void AddUpZeroRow(size_t rowBytes) {
+        a = (a + kUp) % kAdlerBase;
+        b = static_cast<uint32_t>((b + static_cast<uint64_t>(rowBytes + 1) * a) % kAdlerBase);
+    }
+};
+
+// The greedy matcher: literals and copies (of the byte before, or of the row above), as tokens.
+class Tokens {
+public:
+    Tokens(std::vector<uint32_t>& out, size_t rowLength) : out_(out), rowLength_(rowLength) { out_.clear(); }
+    static constexpr uint32_t kMatch = 1u << 31, kRowCopy = 1u << 9;
+    // A copy of `length` bytes from `distance` back: the run code (distance 1) or the row code.
+    void Match(size_t length, bool run) {
+        while (length > 0) {
+            // Pieces of at most 258 bytes, none shorter than 3.
+            size_t piece = std::min<size_t>(length, kMaxMatch);
+            if (length > kMaxMatch && length - kMaxMatch < kMinMatch) piece = length - kMinMatch;
+            out_.push_back(kMatch | (run ? 0 : kRowCopy) | static_cast<uint32_t>(piece));
+            length -= piece;
+        }
+    }
+    // One row of the stream, given the row before it (null for the first). Greedy: at each byte
+    // the longer of the run of the byte before and the copy of the row above, when it is at least
+    // three bytes; a literal otherwise.
+    void Row(const uint8_t* row, const uint8_t* above) {
+        const size_t n = rowLength_;
+        const uint8_t* copyFrom = RowCopies() ? above : nullptr;
+        for (size_t i = 0; i < n;) {
+            size_t run = 0;
+            if (i > 0 || above != nullptr) {
+                const uint8_t before = i > 0 ? row[i - 1] : above[n - 1];
+                while (i + run < n && row[i + run] == before) ++run;
+            }
+            size_t copy = 0;
+            if (copyFrom != nullptr)
+                while (i + copy < n && row[i + copy] == copyFrom[i + copy]) ++copy;
+            const size_t longest = std::max(run, copy);
+            if (longest >= static_cast<size_t>(kMinMatch)) {
+                Match(longest, run >= copy);
+                i += longest;
+            } else {
+                out_.push_back(row[i]);
+                ++i;
+            }
+        }
+    }
+    // The row above is within a copy's reach.
+    bool RowCopies() const { return rowLength_ <= kWindow; }
+
+private:
+    std::vector<uint32_t>& out_;
+    size_t rowLength_;
+};
+
+size_t Runs(const uint8_t* bytes, size_t n) {
+    size_t runs = 1;
+    for (size_t i = 1; i < n; ++i) runs += bytes[i] != bytes[i - 1];
+    return runs;
+}
+
+// The bits a block of the tokens takes with these codes (the extra bits aside, the same for any
+// codes).
+uint64_t CodedBits(const uint32_t* frequency, const uint8_t* lengths, int n) {
+    uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) bits += static_cast<uint64_t>(frequency[i]) * lengths[i];
+    return bits;
+}
+
+// The code lengths of both alphabets as the dynamic block's header sends them: run-length
+// symbols of the code-length alphabet (16 repeats the previous length, 17 and 18 give zeros),
+// each with its extra bits.
+struct LengthRun {
+    uint8_t symbol;
+    Code extra;
+};
+size_t RunLengths(const uint8_t* lengths, int n, std::array<LengthRun, kLiteralSymbols + kDistanceSymbols>& out) {
+    size_t count = 0;
+    for (int i = 0; i < n;) {
+        const uint8_t v = lengths[i];
+        int run = 1;
+        while (i + run < n && lengths[i + run] == v) ++run;
+        i += run;
+        if (v == 0) {
+            while (run >= 11) {
+                const int piece = std::min(run, 138);
+                out[count++] = {18, {static_cast<uint32_t>(piece - 11), 7}};
+                run -= piece;
+            }
+            if (run >= 3) {
+                out[count++] = {17, {static_cast<uint32_t>(run - 3), 3}};
+                run = 0;
+            }
+        } else {
+            out[count++] = {v, {}};
+            --run;
+            while (run >= 3) {
+                const int piece = std::min(run, 6);
+                out[count++] = {16, {static_cast<uint32_t>(piece - 3), 2}};
+                run -= piece;
+            }
+        }
+        for (; run > 0; --run) out[count++] = {v, {}};
+    }
+    return count;
+}
+
+}  // namespace
+
+size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const uint8_t* rows, RowDeflateBuffers& b) {
+    if (height < 1 || rowBytes == 0) return 0;
+    const size_t filtered = rowBytes + 1;
+    const size_t raw = static_cast<size_t>(height) * filtered;
+    b.previous.resize(filtered);
+    b.current.resize(filtered);
+    auto rowAt = [&](int32_t y) { return rows + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow); };
+
+    // The rows as literals and copies, and their checksum.
+    Tokens tokens(b.tokens, filtered);
+    Adler adler;
+    uint8_t* previous = b.previous.data();
+    uint8_t* current = b.current.data();
+    previous[0] = kNone;
+    std::memcpy(previous + 1, rowAt(0), rowBytes);
+    tokens.Row(previous, nullptr);
+    adler.Add(previous, filtered);
+    bool previousUpZero = false;  // the previous filtered row is Up and zeros
+    for (int32_t y = 1; y < height;) {
+        const uint8_t* row = rowAt(y);
+        const uint8_t* above = rowAt(y - 1);
+        int32_t same = 0;
+        while (y + same < height && std::memcmp(rowAt(y + same), above, rowBytes) == 0) ++same;
+        if (same > 0) {
+            // Rows like the one above: Up and zeros each, a copy of the row before once one is.
+            size_t copied = static_cast<size_t>(same);
+            if (!previousUpZero || !tokens.RowCopies()) {
+                current[0] = kUp;
+                std::memset(current + 1, 0, rowBytes);
+                tokens.Row(current, previous);
+                std::swap(previous, current);
+                previousUpZero = true;
+                --copied;
+            }
+            if (copied > 0) {
+                if (tokens.RowCopies()) {
+                    tokens.Match(copied * filtered, false);
+                } else {
+                    for (size_t r = 0; r < copied; ++r) tokens.Row(previous, previous);
+                }
+            }
+            for (int32_t r = 0; r < same; ++r) adler.AddUpZeroRow(rowBytes);
+            y += same;
+            continue;
+        }
+        // Up or None, whichever leaves fewer runs of equal bytes (None for the edges of turned
+        // bars, Up under text).
+        current[0] = kUp;
+        for (size_t i = 0; i < rowBytes; ++i) current[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
+        if (Runs(current + 1, rowBytes) > Runs(row, rowBytes)) {
+            current[0] = kNone;
+            std::memcpy(current + 1, row, rowBytes);
+        }
+        tokens.Row(current, previous);
+        adler.Add(current, filtered);
+        std::swap(previous, current);
+        previousUpZero = false;
+        ++y;
+    }
+
+    // The codes: Huffman codes made for these tokens, or the fixed codes when those take fewer bits.
+    Code rowExtra, unused;
+    const int rowSymbol = tokens.RowCopies() ? DistanceSymbol(filtered, rowExtra) : 0;
+    const int runSymbol = DistanceSymbol(1, unused);
+    std::array<uint32_t, kLiteralSymbols> literalCount{};
+    std::array<uint32_t, kDistanceSymbols> distanceCount{};
+    for (const uint32_t t : b.tokens) {
+        if (t & Tokens::kMatch) {
+            ++literalCount[257u + kLengths.index[t & 0x1FF]];
+            ++distanceCount[static_cast<size_t>((t & Tokens::kRowCopy) ? rowSymbol : runSymbol)];
+        } else {
+            ++literalCount[t];
+        }
+    }
+    literalCount[kEndOfBlock] = 1;
+    AtLeastTwo(literalCount.data(), kLiteralSymbols);
+    AtLeastTwo(distanceCount.data(), kDistanceSymbols);
+
+    std::array<uint8_t, kLiteralSymbols + kDistanceSymbols> lengths{};
+    uint8_t* literalLengths = lengths.data();
+    uint8_t* distanceLengths = lengths.data() + kLiteralSymbols;
+    CodeLengths(literalCount.data(), kLiteralSymbols, kMaxBits, literalLengths);
+    CodeLengths(distanceCount.data(), kDistanceSymbols, kMaxBits, distanceLengths);
+    int literals = kLiteralSymbols, distances = kDistanceSymbols;
+    while (literals > 257 && literalLengths[literals - 1] == 0) --literals;
+    while (distances > 1 && distanceLengths[distances - 1] == 0) --distances;
+    // Sent together, so that runs of lengths reach from one alphabet into the other.
+    std::array<uint8_t, kLiteralSymbols + kDistanceSymbols> sent{};
+    std::copy(literalLengths, literalLengths + literals, sent.begin());
+    std::copy(distanceLengths, distanceLengths + distances, sent.begin() + literals);
+    std::array<LengthRun, kLiteralSymbols + kDistanceSymbols> runs{};
+    const size_t runCount = RunLengths(sent.data(), literals + distances, runs);
+    std::array<uint32_t, kLengthSymbols> runSymbolCount{};
+    for (size_t i = 0; i < runCount; ++i) ++runSymbolCount[runs[i].symbol];
+    AtLeastTwo(runSymbolCount.data(), kLengthSymbols);
+    std::array<uint8_t, kLengthSymbols> runLengths{};
+    CodeLengths(runSymbolCount.data(), kLengthSymbols, kMaxLengthBits, runLengths.data());
+    int orderSent = kLengthSymbols;
+    while (orderSent > 4 && runLengths[static_cast<size_t>(kLengthOrder[static_cast<size_t>(orderSent - 1)])] == 0) --orderSent;
+
+    // The fixed codes are those of 288 literal/length symbols, two of them never sent.
+    std::array<uint8_t, kFixedLiteralSymbols> fixedLiteral{};
+    for (int i = 0; i < kFixedLiteralSymbols; ++i)
+        fixedLiteral[static_cast<size_t>(i)] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    std::array<uint8_t, kDistanceSymbols> fixedDistance{};
+    fixedDistance.fill(5);
+    uint64_t headerBits = 17 + 3 * static_cast<uint64_t>(orderSent);
+    for (size_t i = 0; i < runCount; ++i) headerBits += runLengths[runs[i].symbol] + static_cast<uint64_t>(runs[i].extra.length);
+    const uint64_t dynamicBits = headerBits + CodedBits(literalCount.data(), literalLengths, kLiteralSymbols) +
+                                 CodedBits(distanceCount.data(), distanceLengths, kDistanceSymbols);
+    const uint64_t fixedBits = 3 + CodedBits(literalCount.data(), fixedLiteral.data(), kLiteralSymbols) +
+                               CodedBits(distanceCount.data(), fixedDistance.data(), kDistanceSymbols);
+    const bool dynamic = dynamicBits < fixedBits;
+    std::array<Code, kFixedLiteralSymbols> literalCodes{};
+    std::array<Code, kDistanceSymbols> distanceCodes{};
+    if (dynamic) {
+        CanonicalCodes(literalLengths, kLiteralSymbols, literalCodes.data());
+        CanonicalCodes(distanceLengths, kDistanceSymbols, distanceCodes.data());
+    } else {
+        CanonicalCodes(fixedLiteral.data(), kFixedLiteralSymbols, literalCodes.data());
+        CanonicalCodes(fixedDistance.data(), kDistanceSymbols, distanceCodes.data());
+    }
+
+    // Every byte a literal of at most nine bits (the fixed codes, which are used when the
+    // Huffman codes would take more), the header, the block's bits and the checksum.
+    const size_t bound = raw + raw / 8 + 16;
+    if (b.out.size() < bound) b.out.resize(bound);
+    uint8_t* out = b.out.data();
+    out[0] = 0x78;  // deflate, 32 KiB window
+    out[1] = 0x01;  // no dictionary, fastest; the header is a multiple of 31
+    BitWriter bits(out + 2);
+    if (dynamic) {
+        bits.Put(0b101, 3);  // the final block, Huffman codes of its own
+        bits.Put(static_cast<uint32_t>(literals - 257), 5);
+        bits.Put(static_cast<uint32_t>(distances - 1), 5);
+        bits.Put(static_cast<uint32_t>(orderSent - 4), 4);
+        for (int i = 0; i < orderSent; ++i) bits.Put(runLengths[static_cast<size_t>(kLengthOrder[static_cast<size_t>(i)])], 3);
+        std::array<Code, kLengthSymbols> runCodes{};
+        CanonicalCodes(runLengths.data(), kLengthSymbols, runCodes.data());
+        for (size_t i = 0; i < runCount; ++i) {
+            bits.Put(runCodes[runs[i].symbol]);
+            if (runs[i].extra.length > 0) bits.Put(runs[i].extra);
+        }
+    } else {
+        bits.Put(0b011, 3);  // the final block, fixed codes
+    }
+    const Code rowCode = distanceCodes[static_cast<size_t>(rowSymbol)];
+    const Code runCode = distanceCodes[static_cast<size_t>(runSymbol)];
+    for (const uint32_t t : b.tokens) {
+        if (t & Tokens::kMatch) {
+            const size_t length = t & 0x1FF;
+            bits.Put(literalCodes[257u + kLengths.index[length]]);
+            if (kLengths.extra[length].length > 0) bits.Put(kLengths.extra[length]);
+            if (t & Tokens::kRowCopy) {
+                bits.Put(rowCode);
+                if (rowExtra.length > 0) bits.Put(rowExtra);
+            } else {
+                bits.Put(runCode);
+            }
+        } else {
+            bits.Put(literalCodes[t]);
+        }
+    }
+    bits.Put(literalCodes[kEndOfBlock]);
+    uint8_t* end = bits.Finish();
+    const uint32_t sum = (adler.b << 16) | adler.a;
+    for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(sum >> (8 * i));
+    // A huge image's tokens are not kept for the thread's next file.
+    if (b.tokens.capacity() > (size_t{1} << 18)) std::vector<uint32_t>().swap(b.tokens);
+    return static_cast<size_t>(end - out);
+}
+
+}  // namespace kvx
