@@ -1,11 +1,13 @@
-// Files per second: a Code 39 symbol written as PNG, BMP and GIF at 600 dpi through BarCodef, and
-// what syncing each file to disk costs.
+// Files per second: a Code 39 symbol written as PNG, BMP and GIF at 600 dpi through BarCodef, what
+// syncing each file to disk costs, and what writing a small file costs at all.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "blocks.h"
 #include "korvexa.h"
@@ -63,5 +65,40 @@ BENCHMARK(BM_PngDiskSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PngDiskUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PngTmpfsSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PngTmpfsUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor under a small file: 1100 bytes (a Code 128 PNG at 300 dpi) replaced on tmpfs the way
+// the library writes every file (KvxWriteFile: a temporary file beside the target, synced and
+// renamed onto it), and written in place with open, write and close, as a writer that may leave a
+// half-written file behind does.
+void SmallFile(benchmark::State& state, bool inPlace) {
+    char dir[] = "/dev/shm/kvx-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    const std::string path = std::string(dir) + "/symbol.png";
+    const std::vector<char> bytes(1100, 'k');
+    for (auto _ : state) {
+        bool written = false;
+        if (inPlace) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            written = fd >= 0 && close(fd) == 0 && written;
+        } else {
+            written = KvxWriteFile(path.c_str(), bytes.data(), bytes.size()) != 0;
+        }
+        if (!written) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+void BM_SmallFileReplaced(benchmark::State& state) { SmallFile(state, false); }
+void BM_SmallFileInPlace(benchmark::State& state) { SmallFile(state, true); }
+
+BENCHMARK(BM_SmallFileReplaced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SmallFileInPlace)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
