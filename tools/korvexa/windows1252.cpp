@@ -4,31 +4,10 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "platform/user/cp1252.h"  // the library's own table, header only
 
 namespace kvxcli {
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the five bytes Windows-1252 leaves undefined stand for
-// the C1 control of the same number, as the library's text drawing reads them.
-constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t CodePoint(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : byte; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string Hex(unsigned value, int digits) {
     char text[16];
@@ -57,10 +36,7 @@ std::string Utf8ToWindows1252(const std::string& utf8) {
             throw Failure{"the data is not UTF-8 text (byte 0x" + Hex(lead, 2) + " at position " +
                           std::to_string(i + 1) + "); --encoding windows-1252 takes the bytes as they are"};
         if (c == 0) throw Failure{"the data holds a NUL character"};
-        int byte = -1;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) byte = static_cast<int>(c);
-        for (int b = 0; byte < 0 && b < 32; ++b)
-            if (kHigh[b] == c) byte = 0x80 + b;
+        const int byte = kvx::cp1252::FromUnicode(c);
         if (byte < 0)
             throw Failure{"'" + utf8.substr(i, length) + "' (U+" + Hex(static_cast<unsigned>(c), 4) +
                           ") cannot be drawn: the library reads Windows-1252 text, which has no such character"};
@@ -70,10 +46,6 @@ std::string Utf8ToWindows1252(const std::string& utf8) {
     return out;
 }
 
-std::string Windows1252ToUtf8(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes) AppendUtf8(out, CodePoint(b));
-    return out;
-}
+std::string Windows1252ToUtf8(const std::string& bytes) { return kvx::cp1252::ToUtf8(bytes); }
 
 }  // namespace kvxcli
