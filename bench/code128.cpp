@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "blocks.h"
 #include "element_strings.h"
 #include "korvexa.h"
 
@@ -19,12 +20,7 @@ std::string MixedData(size_t length) {
 }
 
 void RunBarCodep(benchmark::State& state, int32_t code, const std::string& data) {
-    BarParams p;
-    BarInit(&p);
-    p.code = code;
-    std::memset(p.data, 0, sizeof p.data);
-    std::memcpy(p.data, data.data(), data.size());
-    kvxbench::RunBarCodep(state, p);
+    kvxbench::RunBarCodep(state, kvxbench::Block(code, data));
 }
 
 void BM_Code128(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "blocks.h"
 #include "element_strings.h"
 #include "korvexa.h"
 
@@ -40,13 +41,7 @@ BENCHMARK(BM_Ean13Plus5Encode);
 namespace {
 
 void BM_Ean13BarCodep(benchmark::State& state) {
-    BarParams p;
-    std::memset(&p, 0, sizeof p);
-    BarInit(&p);
-    p.code = 0;
-    p.achk = 1;
-    std::strcpy(p.data, "590123412345");
-    kvxbench::RunBarCodep(state, p);
+    kvxbench::RunBarCodep(state, kvxbench::Block(0, "590123412345", 1));
 }
 BENCHMARK(BM_Ean13BarCodep);
 

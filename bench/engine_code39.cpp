@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "element_strings.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
@@ -16,13 +17,7 @@ BarParams Code39Block(size_t length) {
     static const char kCharacters[] = "KORVEXA-0123456789 $/+%.";
     std::string data;
     while (data.size() < length) data += kCharacters[data.size() % (sizeof kCharacters - 1)];
-    BarParams p;
-    std::memset(&p, 0, sizeof p);
-    BarInit(&p);
-    p.code = 8;
-    p.achk = 1;
-    std::memcpy(p.data, data.data(), data.size());
-    return p;
+    return kvxbench::Block(8, data, 1);
 }
 
 void BM_Code39_BarCodep(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "output/gif_writer.h"
@@ -71,12 +72,8 @@ BENCHMARK(BM_GifPerPixel)
 
 // Drawings beyond the limits, each refused before anything large is allocated.
 void BM_Refused(benchmark::State& state) {
-    BarParams p;
-    BarInit(&p);
-    std::strcpy(p.data, "KORVEXA");
-    LOGFONTA font{};
-    font.lfHeight = 10;
-    std::strcpy(font.lfFaceName, "Arial");
+    BarParams p = kvxbench::Block(8, "KORVEXA");  // Code 39
+    LOGFONTA font = kvxbench::Arial10();
     const std::string gif = "/tmp/kvx-bench-refused.gif";
     for (auto _ : state) {
         RECT rect{0, 0, 3500, 1500};

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "korvexa.h"
 
 namespace {
 
-BarParams Ean13() {
-    BarParams p;
-    std::memset(&p, 0, sizeof p);
-    BarInit(&p);
-    p.code = 0;
-    p.achk = 1;
-    std::strcpy(p.data, "590123412345");
-    return p;
-}
+BarParams Ean13() { return kvxbench::Block(0, "590123412345", 1); }
 
 void BM_BarCodepThreads(benchmark::State& state) {
     BarParams p = Ean13();
@@ -39,10 +32,7 @@ BENCHMARK(BM_BarCodepThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->U
 
 void BM_BarCodefPngThreads(benchmark::State& state) {
     BarParams p = Ean13();
-    LOGFONTA font;
-    std::memset(&font, 0, sizeof font);
-    font.lfHeight = 10;
-    std::strcpy(font.lfFaceName, "Arial");
+    LOGFONTA font = kvxbench::Arial10();
     const std::string path = "/dev/shm/kvx-bench-" + std::to_string(getpid()) + "-" +
                              std::to_string(state.thread_index()) + ".png";
     for (auto _ : state) {
