@@ -274,7 +274,7 @@ bool HaveDecoder() {
 #endif
 }
 
-Decoded DecodeLinear(const GreyImage& image, const std::string& format, bool code39Extended) {
+Decoded DecodeLinear(const GreyImage& image, const std::string& format, bool code39Extended, bool codabarStartEnd) {
     Decoded out;
 #ifdef KVX_HAVE_ZXING
     ZXing::DecodeHints hints;
@@ -282,17 +282,21 @@ Decoded DecodeLinear(const GreyImage& image, const std::string& format, bool cod
     hints.setTryRotate(true);
     hints.setTryHarder(true);
     hints.setTryCode39ExtendedMode(code39Extended);
+    hints.setReturnCodabarStartEnd(codabarStartEnd);
     const ZXing::Result r =
         ZXing::ReadBarcode(ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
     out.ok = r.isValid();
     if (out.ok) {
         out.text = r.text();
         out.format = ZXing::ToString(r.format());
+        out.bytes.assign(r.bytes().begin(), r.bytes().end());
+        out.identifier = r.symbologyIdentifier();
     }
 #else
     (void)image;
     (void)format;
     (void)code39Extended;
+    (void)codabarStartEnd;
 #endif
     return out;
 }

@@ -115,12 +115,16 @@ WindowSetup RecordedWindow(HMETAFILE mf);
 struct Decoded {
     bool ok = false;
     std::string text;
-    std::string format;  // ZXing's name of the symbology
+    std::string format;      // ZXing's name of the symbology
+    std::string bytes;       // the content as delivered (Code 128: FNC1 inside as GS)
+    std::string identifier;  // the symbology identifier ("]C1" GS1-128, "]e0" DataBar)
 };
 
 // Decodes one linear symbol with ZXing-C++ (format as ZXing names it: "Code39", "Code128",
-// "EAN-13", ...); rotated symbols are found with tryRotate. ok is false when no reader is built in.
-Decoded DecodeLinear(const GreyImage& image, const std::string& format, bool code39Extended = false);
+// "EAN-13", ...); rotated symbols are found with tryRotate. Codabar's start and stop characters
+// are part of the text when asked for. ok is false when no reader is built in.
+Decoded DecodeLinear(const GreyImage& image, const std::string& format, bool code39Extended = false,
+                     bool codabarStartEnd = false);
 bool HaveDecoder();
 
 }  // namespace kvxtest

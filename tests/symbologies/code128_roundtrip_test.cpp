@@ -15,10 +15,6 @@
 #include "symbologies/common/check_digits.h"
 #include "symbologies/linear/gs1_128.h"
 
-#ifdef KVX_HAVE_ZXING
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#endif
 
 namespace kvx::test {
 namespace {
@@ -30,23 +26,8 @@ struct Reading {
 };
 
 Reading Read(const kvxtest::GreyImage& image) {
-    Reading out;
-#ifdef KVX_HAVE_ZXING
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
-    out.ok = r.isValid();
-    if (out.ok) {
-        out.bytes.assign(r.bytes().begin(), r.bytes().end());
-        out.identifier = r.symbologyIdentifier();
-    }
-#else
-    (void)image;
-#endif
-    return out;
+    const kvxtest::Decoded d = kvxtest::DecodeLinear(image, "Code128");
+    return {d.ok, d.bytes, d.identifier};
 }
 
 // The whole window is 5000 engine units wide; a bitmap as wide keeps every module edge on a

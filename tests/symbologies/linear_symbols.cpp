@@ -7,10 +7,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#ifdef KVX_HAVE_ZXING
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#endif
 
 namespace lintest {
 
@@ -93,20 +89,8 @@ std::vector<int> WideNarrow(const std::vector<int>& widths) {
 }
 
 std::string ReadZxing(const GreyImage& image, const std::string& format) {
-#ifdef KVX_HAVE_ZXING
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormatFromString(format));
-    hints.setTryRotate(true);
-    hints.setTryHarder(true);
-    hints.setReturnCodabarStartEnd(true);
-    const ZXing::Result r =
-        ZXing::ReadBarcode(ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
-    if (r.isValid()) return r.text();
-#else
-    (void)image;
-    (void)format;
-#endif
-    return {};
+    const kvxtest::Decoded d = kvxtest::DecodeLinear(image, format, false, true);
+    return d.ok ? d.text : std::string{};
 }
 
 bool HaveZbar() { return std::system("command -v zbarimg >/dev/null 2>&1") == 0; }

@@ -6,10 +6,6 @@
 
 #include "korvexa_platform.h"
 
-#ifdef KVX_HAVE_ZXING
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#endif
 
 namespace kvx::test {
 
@@ -36,24 +32,8 @@ Symbol DrawDataBarSymbol(int32_t code, const std::string& data, int32_t orien, i
 }
 
 Reading ReadWithZxing(const kvxtest::GreyImage& image, const std::string& format) {
-    Reading out;
-#ifdef KVX_HAVE_ZXING
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormatFromString(format));
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
-    out.ok = r.isValid();
-    if (out.ok) {
-        out.text = r.text();
-        out.identifier = r.symbologyIdentifier();
-    }
-#else
-    (void)image;
-    (void)format;
-#endif
-    return out;
+    const kvxtest::Decoded d = kvxtest::DecodeLinear(image, format);
+    return {d.ok, d.text, d.identifier};
 }
 
 bool HaveZbar() { return std::system("command -v zbarimg >/dev/null 2>&1") == 0; }
