@@ -18,15 +18,9 @@
 
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "support/sanitizers.h"
 #include "support/symbol_image.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVX_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVX_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -5,15 +5,12 @@
 #include <new>
 
 #include "platform_fixture.h"
+#include "support/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer replaces the allocator these counts go through.
+#if defined(KVX_ADDRESS_SANITIZED)
 #define KVX_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVX_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef KVX_COUNT_ALLOCATIONS
+#else
 #define KVX_COUNT_ALLOCATIONS 1
 #endif
 

@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "platform_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 using namespace kvx::win;
 using kvxtest::PlatformTest;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVX_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVX_SANITIZED 1  // clang's names for them
-#endif
-#endif
 #if defined(KVX_SANITIZED)
 constexpr int kRounds = 300;  // the sanitizers' runtimes are slower, not the races rarer
 #else
