@@ -99,19 +99,26 @@ bool OutputFile::open(const char* name) {
         errno = EISDIR;
         return fail();
     }
-    if (exists && access(path.c_str(), W_OK) != 0) return fail();
+    // The owner's write bit answers for the owner (access() asks as the real user); anyone
+    // else asks the system, which knows groups, ACLs and root.
+    if (exists && !(st.st_uid == getuid() && (st.st_mode & S_IWUSR)) && access(path.c_str(), W_OK) != 0)
+        return fail();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string temp = path + TempSuffix(attempt);
         // 0666 so that a new file gets the permissions the umask gives a new file.
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (exists) {
+                struct stat made{};
+                const bool known = fstat(fd, &made) == 0;
                 // The replacement keeps the owner where we may set it (root; a member of the group
                 // keeps the group), then the permission bits, which a change of owner clears.
-                if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+                // Each only when the new file differs: most replace a file of their own.
+                const bool owner = !known || made.st_uid != st.st_uid || made.st_gid != st.st_gid;
+                if (owner && fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
                     // Neither can be kept: the file is ours, as a new file would be.
                 }
-                fchmod(fd, st.st_mode & 07777);
+                if (owner || (made.st_mode & 07777) != (st.st_mode & 07777)) fchmod(fd, st.st_mode & 07777);
             }
             fd_ = fd;
             failed_ = false;
