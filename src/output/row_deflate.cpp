@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 namespace kvx {
 namespace {
@@ -20,10 +21,18 @@ struct Code {
     int length = 0;
 };
 
+constexpr std::array<uint8_t, 256> MakeReversedBytes() {
+    std::array<uint8_t, 256> t{};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (int i = 0; i < 8; ++i) t[v] |= static_cast<uint8_t>(((v >> i) & 1u) << (7 - i));
+    return t;
+}
+constexpr std::array<uint8_t, 256> kReversedBytes = MakeReversedBytes();
+
+// The low `length` (1 to 16) bits of code, reversed.
 constexpr uint32_t Reverse(uint32_t code, int length) {
-    uint32_t r = 0;
-    for (int i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
-    return r;
+    const uint32_t r = static_cast<uint32_t>(kReversedBytes[code & 0xFF] << 8) | kReversedBytes[(code >> 8) & 0xFF];
+    return r >> (16 - length);
 }
 
 constexpr int kLiteralSymbols = 286, kFixedLiteralSymbols = 288, kDistanceSymbols = 30, kLengthSymbols = 19;
@@ -71,10 +80,12 @@ int DistanceSymbol(size_t distance, Code& extra) {
 // until the tree is that shallow); a symbol of frequency 0 gets no code. At least two symbols
 // must have a frequency, so that the code is complete, as inflaters demand.
 void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths) {
-    std::array<uint64_t, kLiteralSymbols> weight{};
+    // Only the parts of the arrays that are written are read: they are left unset (this runs
+    // three times for every image).
+    std::array<uint64_t, kLiteralSymbols> weight;
     for (int i = 0; i < n; ++i) weight[static_cast<size_t>(i)] = frequency[i];
     for (;;) {
-        std::array<int, kLiteralSymbols> leaves{};
+        std::array<int, kLiteralSymbols> leaves;
         int used = 0;
         for (int i = 0; i < n; ++i)
             if (weight[static_cast<size_t>(i)] > 0) leaves[static_cast<size_t>(used++)] = i;
@@ -82,8 +93,8 @@ void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths
                          [&](int a, int b) { return weight[static_cast<size_t>(a)] < weight[static_cast<size_t>(b)]; });
         // Nodes: the leaves by weight, then the inner nodes in the order they are made, which is
         // also by weight; each time the two lightest of both queues are joined.
-        std::array<uint64_t, 2 * kLiteralSymbols> w{};
-        std::array<int, 2 * kLiteralSymbols> parent{};
+        std::array<uint64_t, 2 * kLiteralSymbols> w;
+        std::array<int, 2 * kLiteralSymbols> parent;
         for (int i = 0; i < used; ++i) w[static_cast<size_t>(i)] = weight[static_cast<size_t>(leaves[static_cast<size_t>(i)])];
         int leaf = 0, inner = used, made = used;
         auto lightest = [&]() {
@@ -96,7 +107,8 @@ void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths
             parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(b)] = made;
             ++made;
         }
-        std::array<int, 2 * kLiteralSymbols> depth{};
+        std::array<int, 2 * kLiteralSymbols> depth;
+        if (made > 0) depth[static_cast<size_t>(made - 1)] = 0;  // the root
         int deepest = 0;
         for (int k = made - 2; k >= 0; --k) {
             depth[static_cast<size_t>(k)] = depth[static_cast<size_t>(parent[static_cast<size_t>(k)])] + 1;
@@ -108,16 +120,16 @@ void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths
                 lengths[leaves[static_cast<size_t>(i)]] = static_cast<uint8_t>(std::max(depth[static_cast<size_t>(i)], 1));
             return;
         }
-        for (auto& x : weight)
-            if (x > 0) x = (x + 1) / 2;
+        for (int i = 0; i < n; ++i)
+            if (weight[static_cast<size_t>(i)] > 0) weight[static_cast<size_t>(i)] = (weight[static_cast<size_t>(i)] + 1) / 2;
     }
 }
 
 // The canonical codes of the lengths (RFC 1951, 3.2.2).
 void CanonicalCodes(const uint8_t* lengths, int n, Code* codes) {
     std::array<int, kMaxBits + 1> count{};
-    for (int i = 0; i < n; ++i) ++count[lengths[i]];
-    count[0] = 0;
+    for (int i = 0; i < n; ++i)
+        if (lengths[i] > 0) ++count[lengths[i]];  // most are 0: one counter would be raised again and again
     std::array<uint32_t, kMaxBits + 1> next{};
     uint32_t code = 0;
     for (int bits = 1; bits <= kMaxBits; ++bits) {
@@ -184,33 +196,34 @@ struct Adler {
             n -= block;
         }
     }
-    // A row of the Up filter byte and `rowBytes` zeros.
-    void AddUpZeroRow(size_t rowBytes) {
-        a = (a + kUp) % kAdlerBase;
-        b = static_cast<uint32_t>((b + static_cast<uint64_t>(rowBytes + 1) * a) % kAdlerBase);
+    // `rows` rows of the Up filter byte and `rowBytes` zeros. Row j (from 1) raises a to
+    // a + 2j and adds (rowBytes + 1) times that to b, so together b gains
+    // (rowBytes + 1) * (rows * a + rows * (rows + 1)).
+    void AddUpZeroRows(size_t rowBytes, uint64_t rows) {
+        const uint64_t k = rows % kAdlerBase, width = (rowBytes + 1) % kAdlerBase;
+        const uint64_t sum = (k * a + k * ((rows + 1) % kAdlerBase)) % kAdlerBase;
+        b = static_cast<uint32_t>((b + width * sum) % kAdlerBase);
+        a = static_cast<uint32_t>((a + kUp * k) % kAdlerBase);
     }
 };
 
 // The greedy matcher: literals and copies (of the byte before, or of the row above), as tokens.
+// Room is made once per row or copy, then tokens are stored without a check each.
 class Tokens {
 public:
-    Tokens(std::vector<uint32_t>& out, size_t rowLength) : out_(out), rowLength_(rowLength) { out_.clear(); }
+    Tokens(std::vector<uint32_t>& out, size_t rowLength) : out_(out), rowLength_(rowLength) {}
     static constexpr uint32_t kMatch = 1u << 31, kRowCopy = 1u << 9;
     // A copy of `length` bytes from `distance` back: the run code (distance 1) or the row code.
     void Match(size_t length, bool run) {
-        while (length > 0) {
-            // Pieces of at most 258 bytes, none shorter than 3.
-            size_t piece = std::min<size_t>(length, kMaxMatch);
-            if (length > kMaxMatch && length - kMaxMatch < kMinMatch) piece = length - kMinMatch;
-            out_.push_back(kMatch | (run ? 0 : kRowCopy) | static_cast<uint32_t>(piece));
-            length -= piece;
-        }
+        Room(length / kMaxMatch + 2);
+        Piece(length, run);
     }
     // One row of the stream, given the row before it (null for the first). Greedy: at each byte
     // the longer of the run of the byte before and the copy of the row above, when it is at least
     // three bytes; a literal otherwise.
     void Row(const uint8_t* row, const uint8_t* above) {
         const size_t n = rowLength_;
+        Room(n);  // a token covers at least one byte
         const uint8_t* copyFrom = RowCopies() ? above : nullptr;
         for (size_t i = 0; i < n;) {
             size_t run = 0;
@@ -223,25 +236,54 @@ public:
                 while (i + copy < n && row[i + copy] == copyFrom[i + copy]) ++copy;
             const size_t longest = std::max(run, copy);
             if (longest >= static_cast<size_t>(kMinMatch)) {
-                Match(longest, run >= copy);
+                Piece(longest, run >= copy);
                 i += longest;
             } else {
-                out_.push_back(row[i]);
+                next_[0] = row[i];
+                ++next_;
                 ++i;
             }
         }
     }
     // The row above is within a copy's reach.
     bool RowCopies() const { return rowLength_ <= kWindow; }
+    std::span<const uint32_t> All() const { return {out_.data(), next_}; }
 
 private:
+    void Room(size_t tokens) {
+        const size_t used = static_cast<size_t>(next_ - out_.data());
+        if (out_.size() < used + tokens) out_.resize(std::max(2 * out_.size(), used + tokens));
+        next_ = out_.data() + used;
+    }
+    void Piece(size_t length, bool run) {
+        while (length > 0) {
+            // Pieces of at most 258 bytes, none shorter than 3.
+            size_t piece = std::min<size_t>(length, kMaxMatch);
+            if (length > kMaxMatch && length - kMaxMatch < kMinMatch) piece = length - kMinMatch;
+            *next_++ = kMatch | (run ? 0 : kRowCopy) | static_cast<uint32_t>(piece);
+            length -= piece;
+        }
+    }
     std::vector<uint32_t>& out_;
     size_t rowLength_;
+    uint32_t* next_ = out_.data();
 };
 
+// The number of runs of equal bytes: one more than the places where a byte differs from the one
+// before, counted eight places at a time.
 size_t Runs(const uint8_t* bytes, size_t n) {
-    size_t runs = 1;
-    for (size_t i = 1; i < n; ++i) runs += bytes[i] != bytes[i - 1];
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t runs = 1, i = 1;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t here, before;
+        std::memcpy(&here, bytes + i, 8);
+        std::memcpy(&before, bytes + i - 1, 8);
+        const uint64_t x = here ^ before;
+        // The top bit of each byte of x that is not zero.
+        const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+        runs += static_cast<size_t>(__builtin_popcountll(nonzero));
+    }
+    for (; i < n; ++i) runs += bytes[i] != bytes[i - 1];
     return runs;
 }
 
@@ -334,7 +376,7 @@ size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const u
                     for (size_t r = 0; r < copied; ++r) tokens.Row(previous, previous);
                 }
             }
-            for (int32_t r = 0; r < same; ++r) adler.AddUpZeroRow(rowBytes);
+            adler.AddUpZeroRows(rowBytes, static_cast<uint64_t>(same));
             y += same;
             continue;
         }
@@ -359,7 +401,7 @@ size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const u
     const int runSymbol = DistanceSymbol(1, unused);
     std::array<uint32_t, kLiteralSymbols> literalCount{};
     std::array<uint32_t, kDistanceSymbols> distanceCount{};
-    for (const uint32_t t : b.tokens) {
+    for (const uint32_t t : tokens.All()) {
         if (t & Tokens::kMatch) {
             ++literalCount[257u + kLengths.index[t & 0x1FF]];
             ++distanceCount[static_cast<size_t>((t & Tokens::kRowCopy) ? rowSymbol : runSymbol)];
@@ -441,7 +483,7 @@ size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const u
     }
     const Code rowCode = distanceCodes[static_cast<size_t>(rowSymbol)];
     const Code runCode = distanceCodes[static_cast<size_t>(runSymbol)];
-    for (const uint32_t t : b.tokens) {
+    for (const uint32_t t : tokens.All()) {
         if (t & Tokens::kMatch) {
             const size_t length = t & 0x1FF;
             bits.Put(literalCodes[257u + kLengths.index[length]]);
