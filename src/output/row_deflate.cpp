@@ -239,8 +239,8 @@ public:
                 Piece(longest, run >= copy);
                 i += longest;
             } else {
-                next_[0] = row[i];
-                ++next_;
+                *next_++ = row[i];
+                ++literals[row[i]];
                 ++i;
             }
         }
@@ -248,6 +248,10 @@ public:
     // The row above is within a copy's reach.
     bool RowCopies() const { return rowLength_ <= kWindow; }
     std::span<const uint32_t> All() const { return {out_.data(), next_}; }
+
+    // How often each literal/length symbol and each kind of copy was sent, counted as they are made.
+    std::array<uint32_t, kLiteralSymbols> literals{};
+    uint32_t runCopies = 0, rowCopies = 0;
 
 private:
     void Room(size_t tokens) {
@@ -261,6 +265,8 @@ private:
             size_t piece = std::min<size_t>(length, kMaxMatch);
             if (length > kMaxMatch && length - kMaxMatch < kMinMatch) piece = length - kMinMatch;
             *next_++ = kMatch | (run ? 0 : kRowCopy) | static_cast<uint32_t>(piece);
+            ++literals[257u + kLengths.index[piece]];
+            ++(run ? runCopies : rowCopies);
             length -= piece;
         }
     }
@@ -399,16 +405,10 @@ size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const u
     Code rowExtra, unused;
     const int rowSymbol = tokens.RowCopies() ? DistanceSymbol(filtered, rowExtra) : 0;
     const int runSymbol = DistanceSymbol(1, unused);
-    std::array<uint32_t, kLiteralSymbols> literalCount{};
+    std::array<uint32_t, kLiteralSymbols>& literalCount = tokens.literals;
     std::array<uint32_t, kDistanceSymbols> distanceCount{};
-    for (const uint32_t t : tokens.All()) {
-        if (t & Tokens::kMatch) {
-            ++literalCount[257u + kLengths.index[t & 0x1FF]];
-            ++distanceCount[static_cast<size_t>((t & Tokens::kRowCopy) ? rowSymbol : runSymbol)];
-        } else {
-            ++literalCount[t];
-        }
-    }
+    distanceCount[static_cast<size_t>(rowSymbol)] += tokens.rowCopies;
+    distanceCount[static_cast<size_t>(runSymbol)] += tokens.runCopies;
     literalCount[kEndOfBlock] = 1;
     AtLeastTwo(literalCount.data(), kLiteralSymbols);
     AtLeastTwo(distanceCount.data(), kDistanceSymbols);
