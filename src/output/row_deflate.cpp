@@ -287,7 +287,7 @@ size_t Runs(const uint8_t* bytes, size_t n) {
         const uint64_t x = here ^ before;
         // The top bit of each byte of x that is not zero.
         const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-        runs += static_cast<size_t>(__builtin_popcountll(nonzero));
+        runs += static_cast<size_t>(((nonzero >> 7) * 0x0101010101010101ull) >> 56);  // the eight bytes' 0 or 1 added
     }
     for (; i < n; ++i) runs += bytes[i] != bytes[i - 1];
     return runs;
