@@ -13,7 +13,7 @@ struct RowDeflateBuffers {
     std::vector<uint8_t> out;       // the zlib stream
     std::vector<uint8_t> previous;  // the filtered row before the current one
     std::vector<uint8_t> current;
-    std::vector<uint32_t> tokens;   // literals and copies, before they are coded
+    std::vector<uint32_t> tokens;   // room for the literals and copies before they are coded (its size is the room)
 };
 
 // Compresses `height` rows of `rowBytes` bytes (`bytesPerRow` apart in `rows`, top down) as PNG

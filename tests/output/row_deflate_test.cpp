@@ -60,6 +60,11 @@ void BarsThenText(std::vector<uint8_t>& rows, size_t rowBytes, size_t height, st
 void Bands(std::vector<uint8_t>& rows, size_t rowBytes, size_t height, std::mt19937&) {
     for (size_t y = 0; y < height; ++y) std::memset(&rows[y * rowBytes], (y / 3) % 2 ? 0xFF : 0x00, rowBytes);
 }
+// One row of noise, then the same row again and again.
+void Repeated(std::vector<uint8_t>& rows, size_t rowBytes, size_t height, std::mt19937& random) {
+    for (size_t i = 0; i < rowBytes; ++i) rows[i] = static_cast<uint8_t>(random());
+    for (size_t y = 1; y < height; ++y) std::memcpy(&rows[y * rowBytes], &rows[0], rowBytes);
+}
 // Groups of equal rows of every length, each group unlike the one before.
 void Groups(std::vector<uint8_t>& rows, size_t rowBytes, size_t height, std::mt19937& random) {
     size_t y = 0;
@@ -106,6 +111,7 @@ TEST(RowDeflate, ZlibReadsBackEveryRow) {
         {"the row above 32768 bytes back, as far as a copy reaches", BarsThenText, 32767, 5},
         {"the row above one byte farther", BarsThenText, 32768, 5},
         {"rows beyond the window: no copies of the row above", Groups, 40000, 9},
+        {"more repeated rows than the checksum's modulus, 65521", Repeated, 1, 70000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
