@@ -7,7 +7,6 @@
 #include <string>
 
 #include "differential/differential.h"
-#include "support/symbol_image.h"
 
 namespace kvx::test {
 namespace {
@@ -97,20 +96,9 @@ std::string ExpandedData(std::mt19937& rng) {
     return s.size() > 70 ? s.substr(0, 4) + s.substr(4, 14) : s;
 }
 
-// A module string drawn large, as ZXing reads DataBar Expanded: its text with the identifiers in
-// parentheses.
+// DataBar Expanded as ZXing reads it: its text with the identifiers in parentheses.
 std::string ReadExpanded(const std::string& modules) {
-    kvxtest::GreyImage image;
-    const int scale = 3, margin = 30;
-    image.width = static_cast<int>(modules.size()) * scale + 2 * margin;
-    image.height = 100;
-    image.pixels.assign(static_cast<size_t>(image.width * image.height), 255);
-    for (int y = 10; y < 90; ++y)
-        for (size_t m = 0; m < modules.size(); ++m)
-            if (modules[m] == '1')
-                for (int k = 0; k < scale; ++k)
-                    image.pixels[static_cast<size_t>(y * image.width + margin + static_cast<int>(m) * scale + k)] = 0;
-    const kvxtest::Decoded d = kvxtest::DecodeLinear(image, "DataBarExpanded");
+    const kvxtest::Decoded d = ReadWithZxing(modules, "DataBarExpanded");
     return d.ok ? d.text : "<not read>";
 }
 

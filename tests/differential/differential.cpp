@@ -67,6 +67,20 @@ std::string ZintHeights(const ZintSymbol& z) {
     return heights;
 }
 
+kvxtest::Decoded ReadWithZxing(const std::string& modules, const std::string& format) {
+    kvxtest::GreyImage image;
+    const int scale = 3, margin = 30;
+    image.width = static_cast<int>(modules.size()) * scale + 2 * margin;
+    image.height = 100;
+    image.pixels.assign(static_cast<size_t>(image.width * image.height), 255);
+    for (int y = 10; y < 90; ++y)
+        for (size_t m = 0; m < modules.size(); ++m)
+            if (modules[m] == '1')
+                for (int k = 0; k < scale; ++k)
+                    image.pixels[static_cast<size_t>(y * image.width + margin + static_cast<int>(m) * scale + k)] = 0;
+    return kvxtest::DecodeLinear(image, format);
+}
+
 std::string RandomFrom(std::mt19937& rng, std::string_view alphabet, size_t length) {
     std::string s;
     for (size_t i = 0; i < length; ++i) s += alphabet[rng() % alphabet.size()];

@@ -10,6 +10,7 @@
 
 #include "differential/zint_symbol.h"
 #include "korvexa.h"
+#include "support/symbol_image.h"
 
 namespace kvx::test {
 
@@ -94,6 +95,10 @@ std::string WideNarrow(const std::string& modules);
 std::string ZintFourState(const ZintSymbol& z);
 // zint's two rows of a height-modulated code as '1' tall and '0' short bars.
 std::string ZintHeights(const ZintSymbol& z);
+
+// A module string drawn three pixels a module with a quiet zone, as ZXing reads it ("Code128",
+// "DataBarExpanded"): its reading, or nothing when none.
+kvxtest::Decoded ReadWithZxing(const std::string& modules, const std::string& format);
 
 // Random strings from an alphabet.
 std::string RandomFrom(std::mt19937& rng, std::string_view alphabet, size_t length);

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "differential/differential.h"
-#include "support/symbol_image.h"
 
 namespace kvx::test {
 namespace {
@@ -59,19 +58,9 @@ struct Case {
     int rounds = 120;
 };
 
-// A Code 128 module string drawn large, as ZXing reads it.
+// A Code 128 module string as ZXing reads it: the bytes, FNC1 inside as GS.
 std::string ReadCode128(const std::string& modules) {
-    kvxtest::GreyImage image;
-    const int scale = 3, margin = 30;
-    image.width = static_cast<int>(modules.size()) * scale + 2 * margin;
-    image.height = 80;
-    image.pixels.assign(static_cast<size_t>(image.width * image.height), 255);
-    for (int y = 10; y < 70; ++y)
-        for (size_t m = 0; m < modules.size(); ++m)
-            if (modules[m] == '1')
-                for (int k = 0; k < scale; ++k)
-                    image.pixels[static_cast<size_t>(y * image.width + margin + static_cast<int>(m) * scale + k)] = 0;
-    const kvxtest::Decoded d = kvxtest::DecodeLinear(image, "Code128");
+    const kvxtest::Decoded d = ReadWithZxing(modules, "Code128");
     return d.ok ? d.bytes : "<not read>";
 }
 
