@@ -456,6 +456,8 @@ bool AiEntry::Numeric() const {
     return true;
 }
 
+std::span<const AiEntry> AllAis() { return kEntries; }
+
 std::optional<AiEntry> FindAi(std::string_view digits) {
     if (digits.size() < 2 || digits.size() > 4 || !AllDigits(digits)) return std::nullopt;
     // The last entry whose first AI is not above the digits, if the digits fall in its range.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace kvx::gs1 {
@@ -59,6 +60,9 @@ struct AiEntry {
     uint32_t MaxLength() const;
     bool Numeric() const;  // every component digits only
 };
+
+// Every entry, in the order of the AIs.
+std::span<const AiEntry> AllAis();
 
 // The entry of an AI given by its digits (2 to 4 of them); nullopt for an AI GS1 has not defined.
 std::optional<AiEntry> FindAi(std::string_view digits);
