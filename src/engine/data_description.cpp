@@ -99,7 +99,12 @@ std::vector<int> Lengths(const BarParams& block, int32_t achk) {
     return lengths;
 }
 
+// "13", "6, 7 or 8", "at least 9"; empty for lengths too scattered to say.
 std::string Join(const std::vector<int>& lengths) {
+    if (lengths.empty()) return {};
+    const bool run = lengths.back() == kLongestProbe && lengths.back() - lengths.front() + 1 == int(lengths.size());
+    if (run && lengths.size() > 1) return "at least " + std::to_string(lengths.front());
+    if (lengths.size() > 4) return {};
     std::string s;
     for (size_t i = 0; i < lengths.size(); ++i) {
         if (i > 0) s += i + 1 == lengths.size() ? " or " : ", ";
@@ -109,24 +114,42 @@ std::string Join(const std::vector<int>& lengths) {
 }
 
 // "EAN-13 takes 12 digits with achk, 13 without", found by asking the drawing; empty when the
-// symbology takes more than a few lengths.
+// symbology's lengths are not a rule to state.
 std::string LengthRule(const BarParams& block) {
     SymbologyDescriptor d;
-    if (!LookupSymbology(nullptr, block.code, &d) || (d.fixedLength == 0 && d.addonDigits == 0)) return {};
-    const std::vector<int> checked = Lengths(block, 1), plain = Lengths(block, 0);
-    if (plain.empty() || plain.size() > 4 || checked.size() > 4) return {};
+    if (!LookupSymbology(nullptr, block.code, &d)) return {};
+    const std::vector<int> checkedLengths = Lengths(block, 1), plainLengths = Lengths(block, 0);
+    const std::string checked = Join(checkedLengths), plain = Join(plainLengths);
+    if (checked.empty() && plain.empty()) return {};
     // Letters refused where as many zeros pass: a numeric symbology.
-    const bool digits = ErrorFor(block, std::string(static_cast<size_t>(plain.front()), 'A'), 0) != KVX_OK &&
-                        (checked.empty() ||
-                         ErrorFor(block, std::string(static_cast<size_t>(checked.front()), 'A'), 1) != KVX_OK);
+    const std::vector<int>& some = plainLengths.empty() ? checkedLengths : plainLengths;
+    const bool digits =
+        ErrorFor(block, std::string(static_cast<size_t>(some.front()), 'A'), plainLengths.empty() ? 1 : 0) != KVX_OK;
     const char* unit = digits ? " digits" : " characters";
     const std::string name = d.name;
-    if (checked == plain || checked.empty()) return name + " takes " + Join(plain) + unit;
-    return name + " takes " + Join(checked) + unit + " with achk, " + Join(plain) + " without";
+    if (checked == plain || checked.empty()) return plain.empty() ? std::string() : name + " takes " + plain + unit;
+    if (plain.empty()) return plainLengths.empty() ? name + " takes " + checked + unit + " with achk" : std::string();
+    return name + " takes " + checked + unit + " with achk, " + plain + " without";
 }
 
 StandardCheckInput CheckInput(const BarParams& block, std::string_view data) {
     return {block.code, data, block.achk != 0, block.flags, TakeLibrarySnapshot().code128};
+}
+
+bool IsEanCode(int32_t code) {
+    return (code >= kEan13 && code <= kUpcE) || (code >= kUpcAPlus2 && code <= kUpcEPlus5);
+}
+
+// The first character outside the symbology's set, as a message; empty when there is none
+// (or the set depends on the characters around it).
+std::string BadCharacter(const BarParams& block, std::string_view data) {
+    CharacterSet set;
+    if (!CharacterSetOf(block.code, set)) return {};
+    for (size_t i = 0; i < data.size(); ++i)
+        if (!set.takes(static_cast<unsigned char>(data[i])))
+            return NameOf(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
+                   std::to_string(i + 1) + "; it takes " + set.text;
+    return {};
 }
 
 std::string DescribeLength(const BarParams& block, std::string_view data) {
@@ -142,25 +165,19 @@ std::string DescribeLength(const BarParams& block, std::string_view data) {
 std::string DescribeCharacter(const BarParams& block, std::string_view data) {
     if (IsGs1DataCode(block.code))
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_CHAR) return f.message;
-    CharacterSet set;
-    if (CharacterSetOf(block.code, set)) {
-        for (size_t i = 0; i < data.size(); ++i)
-            if (!set.takes(static_cast<unsigned char>(data[i])))
-                return NameOf(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
-                       std::to_string(i + 1) + "; it takes " + set.text;
-    }
+    if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
     return std::string(ErrorMessage(KVX_ERR_CHAR)) + " (" + NameOf(block.code) + ")";
 }
 
 std::string DescribeData9(const BarParams& block, std::string_view data) {
     if (data.empty()) return "no data: " + NameOf(block.code) + " needs at least one character";
-    // A check digit typed without achk that does not match is the usual reason.
-    BarParams typed = block;
-    typed.achk = 0;
-    if (const DataFault f = CheckStandardData(CheckInput(typed, data)); f) return f.message;
+    if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
+    // The EAN/UPC codes verify a check digit typed without achk.
+    if (IsEanCode(block.code))
+        if (const DataFault f = CheckStandardData(CheckInput(block, data)); f) return f.message;
     if (block.code == kUpcE0 || block.code == kUpcE1) {
         const char system = block.code == kUpcE0 ? '0' : '1';
-        if (!data.empty() && data[0] != system)
+        if (data[0] != system)
             return NameOf(block.code) + " takes a UPC-A number of number system " + system + " (its first digit)";
         return NameOf(block.code) + ": " + std::string(data) +
                " cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)";
@@ -197,11 +214,12 @@ std::string DescribeFailure(const BarParams& block, std::string_view data) {
                    ": no device context, or a bitmap beyond 32767 pixels a side or 33554432 pixels in all";
         case KVX_ERR_DATA: return DescribeData9(block, data);
         case KVX_ERR_FILE:
-            if (const int error = LastFileError(); error != 0)
-                return std::string(ErrorMessage(KVX_ERR_FILE)) + " (" + std::strerror(error) + ")";
-            if (block.code == kSici)
+            // SICI reports a conversion it cannot make with this code: the element string tells.
+            if (block.code == kSici && ErrorFor(block, std::string(data), block.achk) == KVX_ERR_FILE)
                 return "SICI: the data does not convert (it needs the ISSN with '-' at position 5, the chronology "
                        "in parentheses from position 10 and a version between ';' and '-')";
+            if (const int error = LastFileError(); error != 0)
+                return std::string(ErrorMessage(KVX_ERR_FILE)) + " (" + std::strerror(error) + ")";
             return ErrorMessage(KVX_ERR_FILE);
         default: return ErrorMessage(block.errcode);
     }
