@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
   libgtk-3-dev libx11-dev xvfb xauth
-  libzint-dev  # benchmarks only: bench/vs_zint measures libzint beside the library; no test needs it
+  libzint-dev  # bench/vs_zint measures libzint beside the library; the GS1 table is compared with its check
 )
 
 missing=()

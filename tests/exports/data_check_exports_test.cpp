@@ -181,7 +181,7 @@ TEST(KvxDescribeError, FailedDrawings) {
         {0, "5901234123458", 0, KVX_ERR_DATA, "EAN-13 check digit is 7, not 8"},
         {0, "59012341234A5", 0, KVX_ERR_DATA, "EAN-13 cannot encode 'A' at position 12; it takes the digits 0-9"},
         {8, "", 0, KVX_ERR_DATA, "no data: Code 39 needs at least one character"},
-        {64, "112345678905", 0, KVX_ERR_DATA, "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
+        {64, "112345678902", 0, KVX_ERR_DATA, "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
         {64, "012345678905", 0, KVX_ERR_DATA,
          "UPC-E0: 012345678905 cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)"},
         {70, "(01)30000000000003", 0, KVX_ERR_DATA,
