@@ -7,6 +7,7 @@
 #include "engine/pipeline.h"
 #include "params/catalogue.h"
 #include "params/errors.h"
+#include "params/params.h"
 #include "params/symbology_codes.h"
 #include "platform/kernel/output_file.h"
 #include "symbologies/common/standard_checks.h"
@@ -73,10 +74,14 @@ std::string NameOf(int32_t code) {
     return d.name;
 }
 
-// The error the drawing reports for the block with other data and achk (only the element
-// string is worked out).
+// The error the drawing reports for the block's symbology and options with other data and
+// achk (only the element string is worked out, at the defaults' size and quiet zone, so that
+// the size options of the block do not hide what the data does).
 int32_t ErrorFor(const BarParams& block, const std::string& data, int32_t achk) {
-    BarParams probe = block;
+    BarParams probe;
+    ApplyDefaults(&probe);
+    probe.code = block.code;
+    probe.flags = block.flags;
     std::memcpy(probe.data, data.c_str(), data.size() + 1);
     probe.achk = achk;
     probe.units = 0;

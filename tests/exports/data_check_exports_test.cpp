@@ -210,6 +210,13 @@ TEST(KvxDescribeError, LimitsAndOtherFailures) {
     ASSERT_EQ(p.errcode, KVX_ERR_LINEWIDTH);
     EXPECT_EQ(Describe(p).message, "reduc 100: a bar width reduction of 100 percent or more leaves no bar; it takes -99 to 99");
 
+    // The length rule is the data's, whatever the block's size options would make of a symbol.
+    BarParams huge = Block(0, "123");
+    huge.xmils = 1000000;  // a module of 25 m: no symbol fits
+    huge = Drawn(huge);
+    ASSERT_EQ(huge.errcode, KVX_ERR_LENGTH);
+    EXPECT_EQ(Describe(huge).message, "EAN-13 takes 12 digits with achk, 13 without; this has 3");
+
     BarParams longData = Block(8, std::string(83, 'A'));
     longData = Drawn(longData);
     ASSERT_EQ(longData.errcode, KVX_ERR_LENGTH);
