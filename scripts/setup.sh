@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
   libgtk-3-dev libx11-dev xvfb xauth
-  libzint-dev  # an independent encoder for the differential tests (tests/differential), and bench/vs_zint
+  libzint-dev  # an independent encoder for the differential and GS1 tests, and bench/vs_zint
 )
 
 missing=()

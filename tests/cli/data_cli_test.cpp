@@ -81,8 +81,8 @@ TEST(CliData, WrongLengthSaysWhatTheSymbologyTakes) {
         std::initializer_list<std::string> args;
         const char* says;
     } rows[] = {
-        {{"pattern", "EAN-13", "123"}, "Invalid data length: EAN-13 takes 12 digits with --achk, 13 without (this has 3)"},
-        {{"pattern", "UPC-E", "1234", "--achk"}, "UPC-E takes 6 digits with --achk, 7 without (this has 4)"},
+        {{"pattern", "EAN-13", "123"}, "korvexa: EAN-13 takes 12 digits with --achk, 13 without; this has 3\n"},
+        {{"pattern", "UPC-E", "1234", "--achk"}, "UPC-E takes 6 digits with --achk, 7 without; this has 4"},
         {{"pattern", "EAN-13+2", "1"}, "EAN-13+2 takes 14 digits with --achk, 15 without"},
         {{"pattern", "SSCC", "1"}, "SSCC takes 17 digits with --achk, 18 without"},
     };

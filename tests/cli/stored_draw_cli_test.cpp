@@ -99,8 +99,9 @@ TEST_F(StoredDrawCli, DataTheStoredSettingsCannotDrawIsAFailure) {
         {"''", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 0)"},
         {"$(printf '%080d' 0)", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
         {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid data length: the stored settings draw 1 to 79 characters"},
-        {"12", "a.png", "a.png: Invalid data length: EAN-13 takes 12 digits with achk 1, 13 without (this has 2)"},
-        {"590123412345A", "a.pdf", "a.pdf: Invalid barcode data\n"},  // the engine's own error, through BarCdm
+        {"12", "a.png", "a.png: EAN-13 takes 12 digits with achk 1, 13 without; this has 2"},
+        // the engine's own error, through BarCdm
+        {"590123412345A", "a.pdf", "a.pdf: EAN-13 cannot encode 'A' at position 13; it takes the digits 0-9\n"},
     };
     for (const auto& row : rows) {
         const auto r = Run(std::string("$K draw --stored ") + row.data + " -o " + row.file);

@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "data_checks.h"
 #include "output.h"
 #include "symbol_options.h"
 
@@ -52,6 +53,8 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
            [&stored] { stored = true; });
     place.AddTo(a);
     symbol.AddTo(a);
+    DataChecks checks;
+    checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (stored) return DrawStored(a, *rest, output, place, symbol);
@@ -60,6 +63,7 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
     if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
     place.FormatFor(output);  // a wrong file name is a usage error before the data is read
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
+    checks.Apply(symbol.request().params);
     std::string warning;
     const std::string written = DrawToTarget(symbol.request(), place, output, &warning);
     Report(written, warning);
@@ -76,6 +80,8 @@ const Command kDrawCommand = {
     "(vector PostScript), .wmf (placeable Windows metafile), .svg and .pdf (vector, at the\n"
     "drawing's physical size). DATA - reads the data from standard input; -o - writes the\n"
     "file to standard output. A warning says when the drawing leaves the symbol unreadable.\n"
+    "GS1 data is checked against the GS1 rules, and a check digit typed must match\n"
+    "(--gs1-nocheck draws GS1 data anyway).\n"
     "--stored draws 1 to 79 characters with the stored settings, as a host's BarCds does:\n"
     "their symbology, options, font and size ('korvexa settings show' lists them).\n",
     "  korvexa draw \"Code 39\" HELLO -o hello.png\n"

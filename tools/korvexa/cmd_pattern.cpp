@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "data_checks.h"
 #include "messages.h"
 #include "symbol_options.h"
 
@@ -14,11 +15,14 @@ int RunPattern(const Command& self, const std::vector<std::string>& args) {
     SymbolOptions symbol;
     Arguments a(self);
     symbol.AddTo(a);
+    DataChecks checks;
+    checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
     if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
+    checks.Apply(symbol.request().params);
     BarParams& p = symbol.request().params;
     const int32_t units = p.units;
     p.units = -1;  // the length first

@@ -34,7 +34,7 @@ TEST(PostalCli, PatternPrintsTheBars) {
     }
     const auto bad = RunCli(KVX_CLI, {"pattern", "PostNet-A", "1234"});
     EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.err.find("Invalid data length"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, "korvexa: PostNet-A takes 5 digits; this has 4\n");
 }
 
 TEST(PostalCli, DrawsAtTheNominalSize) {
