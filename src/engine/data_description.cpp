@@ -11,6 +11,7 @@
 #include "params/symbology_codes.h"
 #include "platform/kernel/output_file.h"
 #include "symbologies/common/standard_checks.h"
+#include "symbologies/databar/databar.h"
 #include "symbologies/gs1/element_strings.h"
 
 namespace kvx {
@@ -162,6 +163,9 @@ std::string DescribeLength(const BarParams& block, std::string_view data) {
         return "the data holds at most 80 characters; this has " + std::to_string(data.size());
     if (IsGs1DataCode(block.code))
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_LENGTH) return f.message;
+    if (int64_t value = 0; block.code == kDataBarLimited && DataBarItemValue(data, value) == 0)
+        return "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, "
+               "13 digits without the check digit)";
     const std::string rule = LengthRule(block);
     if (rule.empty()) return ErrorMessage(KVX_ERR_LENGTH);
     return rule + "; this has " + std::to_string(data.size());
@@ -187,8 +191,6 @@ std::string DescribeData9(const BarParams& block, std::string_view data) {
         return NameOf(block.code) + ": " + std::string(data) +
                " cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)";
     }
-    if (block.code == kDataBarLimited)
-        return "Databar Limited takes item numbers up to 2000001545030 (13 digits, without the check digit)";
     return ErrorMessage(KVX_ERR_DATA);
 }
 

@@ -184,8 +184,9 @@ TEST(KvxDescribeError, FailedDrawings) {
         {64, "112345678902", 0, KVX_ERR_DATA, "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
         {64, "012345678905", 0, KVX_ERR_DATA,
          "UPC-E0: 012345678905 cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)"},
-        {70, "(01)30000000000003", 0, KVX_ERR_DATA,
-         "Databar Limited takes item numbers up to 2000001545030 (13 digits, without the check digit)"},
+        {70, "(01)30000000000003", 0, KVX_ERR_LENGTH,
+         "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, 13 digits "
+         "without the check digit)"},
         {44, "0095-4403", 0, KVX_ERR_FILE,
          "SICI: the data does not convert (it needs the ISSN with '-' at position 5, the chronology in parentheses "
          "from position 10 and a version between ';' and '-')"},
