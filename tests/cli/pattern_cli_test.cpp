@@ -42,6 +42,8 @@ struct OptionRow {
 const std::vector<OptionRow>& OptionRows() {
     static const std::vector<OptionRow> rows = {
         {{"--achk"}, [](BarParams& p) { p.achk = 1; }},
+        {{"--no-achk"}, [](BarParams& p) { p.achk = 0; }},
+        {{"--esc"}, [](BarParams&) {}},
         {{"--schk"}, [](BarParams& p) { p.schk = 1; }},
         {{"--no-schk"}, [](BarParams& p) { p.schk = 0; }},
         {{"--no-text"}, [](BarParams& p) { p.shtext = 0; }},

@@ -59,7 +59,7 @@ int RunInfo(const Command& self, const std::vector<std::string>& args) {
     if (rest->empty()) throw UsageError{"'info' needs a symbology (number or name)"};
     if (rest->size() > 1) throw UsageError{"unexpected argument '" + (*rest)[1] + "'"};
     const int32_t code = ParseCode((*rest)[0]);
-    SetData(p, data.LibraryData(text));
+    SetData(p, LibraryBytes(code, data.Read(text)));
     BarInfo(nullptr, code, &p);
     std::printf("code:            %d\n", p.code);
     std::printf("name:            %s\n", SymbologyName(code).c_str());

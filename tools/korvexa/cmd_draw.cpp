@@ -13,7 +13,7 @@ namespace kvxcli {
 namespace {
 
 // What --stored goes with: the stored settings give the symbology, options, font and size.
-constexpr const char* kWithStored[] = {"--stored", "--output", "--dpi", "--format", "--encoding"};
+constexpr const char* kWithStored[] = {"--stored", "--output", "--dpi", "--format", "--encoding", "--esc"};
 
 void Report(const std::string& written, const std::string& warning) {
     if (!warning.empty()) std::fprintf(stderr, "korvexa: warning: %s\n", warning.c_str());
@@ -34,7 +34,7 @@ int DrawStored(const Arguments& a, const std::vector<std::string>& rest, const s
         throw UsageError{std::string("a .") + f->extension + " file is written at a pixel size, which --stored does not take"};
     place.FormatFor(output);
     std::string warning;
-    const std::string written = DrawStoredToTarget(symbol.LibraryData(rest[0]), place, output, &warning);
+    const std::string written = DrawStoredToTarget(symbol.Read(rest[0]), place, output, &warning);
     Report(written, warning);
     return kExitOk;
 }
