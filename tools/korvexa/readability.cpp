@@ -11,7 +11,7 @@ namespace kvxcli {
 namespace {
 
 constexpr double kThinnest = 1.5;                 // pixels a module needs
-constexpr double kLowestRatio = 2.0, kHighestRatio = 3.0;
+constexpr double kLowestRatio = 2.0, kHighestRatio = 3.0;  // wide to narrow
 constexpr int64_t kWindow = 5000;                 // engine units along a drawing's longer side
 constexpr int64_t kTextUnitsPerPoint = 40;        // 0.01 mm of text line per point of the font
 constexpr int64_t kBorderUnits = 20;              // 0.01 mm of border per brdr
@@ -157,6 +157,9 @@ std::string ReadabilityWarning(const BarParams& p, int32_t fontPoints, const std
     const int narrow = ratioMode ? 10 : 1;
     const double u = static_cast<double>(barUnits) / static_cast<double>(s.size());
     const double module = u * narrow * unitPixels;
+    // Matrix 2/5 writes its wide elements as three modules, the others as two.
+    const size_t wideModules = p.code == 39 ? 3 : 2;
+    const size_t wide = ratioMode ? static_cast<size_t>(ratio) + (wideModules - 2) * 10 : wideModules;
     const std::string hint = layout.kind == PixelLayout::kWholePixels
                                  ? "a higher --dpi or a larger rectangle"
                                  : "a higher --dpi, a larger rectangle, or whole pixels without --exact-size";
@@ -188,7 +191,7 @@ std::string ReadabilityWarning(const BarParams& p, int32_t fontPoints, const std
             if (nominal == static_cast<size_t>(narrow)) {
                 narrowSum += static_cast<double>(px);
                 ++narrows;
-            } else if (TwoWidth(p.code)) {
+            } else if (TwoWidth(p.code) && nominal == wide) {
                 wideSum += static_cast<double>(px);
                 ++wides;
             }
@@ -206,8 +209,7 @@ std::string ReadabilityWarning(const BarParams& p, int32_t fontPoints, const std
         // To a tenth, as the ratio is given: pixel rounding moves it by a few hundredths.
         const double drawn = std::round((wideSum / wides) / (narrowSum / narrows) * 10) / 10;
         if (drawn < kLowestRatio || drawn > kHighestRatio)
-            return cannot + "its wide elements are " + Pixels(drawn) + " times its narrow ones, and readers need " +
-                   Pixels(kLowestRatio) + " to " + Pixels(kHighestRatio) + " (--ratio, " + hint + ")";
+            return cannot + "its wide elements are " + Pixels(drawn) + " times its narrow ones, and readers need 2.0 to 3.0 (--ratio, " + hint + ")";
     }
     return {};
 }
