@@ -124,9 +124,12 @@ TEST_F(DefaultDrawCli, ReadabilityWarningsAtTheirEdges) {
         {"'Code 128' ABCDEFGHIJ0123456789 --exact-size --dpi 300 --rect 0,0,2500,1500", "modules are 1.43 pixels wide"},
         // Whole pixels at a resolution too low for two: one pixel a module.
         {"'Code 128' ABC --dpi 100 --rect 0,0,1000,1500", "modules are 1 pixels wide"},
-        // Over 2500 pixels along the bars, engine units are larger than pixels: edges jump.
-        {"'Code 128' ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789 --dpi 2400 --rect 0,0,12000,1500",
-         "1-module spaces are drawn 27 to 29 pixels wide, uneven by more than a pixel"},
+        // 80 characters stretched over 3552 pixels: an engine unit is 0.7 pixels, edges jump by two.
+        {"'Code 128' ABCDEFGHIJabcdefghijABCDEFGHIJabcdefghijABCDEFGHIJabcdefghijABCDEFGHIJabcdefghij --exact-size "
+         "--dpi 300 --rect 0,0,30000,1500",
+         "1-module spaces are drawn 3 to 5 pixels wide, uneven by more than a pixel and a quarter of their width"},
+        // Modules of 28 pixels two pixels apart still read.
+        {"'Code 128' ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789 --dpi 2400 --rect 0,0,12000,1500", ""},
         // Matrix 2/5 draws its wide elements three modules wide: 3.0, also at an explicit ratio 2.0.
         {"'Matrix 2/5' 1234567", ""},
         {"'Matrix 2/5' 1234567 --ratio 25", "wide elements are 3.5 times its narrow ones, and readers need 2.0 to 3.0"},
