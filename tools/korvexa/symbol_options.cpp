@@ -51,22 +51,18 @@ void SymbolOptions::AddTo(Arguments& a) {
     auto bit = [&p](int32_t flag) { return [&p, flag] { p.flags |= flag; }; };
     a.Section("Symbol options");
     SymbolRequest& r = request_;
-    a.Flag("achk", 0, "the library adds the check digit or character (Code 93: the default)", [&r] {
-        r.params.achk = 1;
-        r.achkGiven = true;
-    });
-    a.Flag("no-achk", 0, "no check character added (Code 93 draws its C and K without it)", [&r] {
-        r.params.achk = 0;
-        r.achkGiven = true;
-    });
-    a.Flag("schk", 0, "show the check character in the text (default, except Code 93)", [&r] {
-        r.params.schk = 1;
-        r.schkGiven = true;
-    });
-    a.Flag("no-schk", 0, "hide the check character in the text", [&r] {
-        r.params.schk = 0;
-        r.schkGiven = true;
-    });
+    // An option the tool's per-symbology defaults give way to.
+    auto chosen = [](int32_t& field, bool& given, int32_t value) {
+        return [&field, &given, value] {
+            field = value;
+            given = true;
+        };
+    };
+    a.Flag("achk", 0, "the library adds the check digit or character (Code 93: the default)",
+           chosen(p.achk, r.achkGiven, 1));
+    a.Flag("no-achk", 0, "no check character added (Code 93 draws its C and K without it)", chosen(p.achk, r.achkGiven, 0));
+    a.Flag("schk", 0, "show the check character in the text (default, except Code 93)", chosen(p.schk, r.schkGiven, 1));
+    a.Flag("no-schk", 0, "hide the check character in the text", chosen(p.schk, r.schkGiven, 0));
     a.Flag("no-text", 0, "no human-readable text", [&p] { p.shtext = 0; });
     a.Value("orien", 0, "N", "0 horizontal, 1 and 2 vertical, 3 turned by 180 degrees", number(p.orien, "--orien"));
     a.Value("nompc", 0, "N", "nominal size in percent (11 to 399)", number(p.nompc, "--nompc"));
