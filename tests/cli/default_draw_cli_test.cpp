@@ -127,7 +127,7 @@ TEST_F(DefaultDrawCli, ReadabilityWarningsAtTheirEdges) {
         // 80 characters stretched over 3552 pixels: an engine unit is 0.7 pixels, edges jump by two.
         {"'Code 128' ABCDEFGHIJabcdefghijABCDEFGHIJabcdefghijABCDEFGHIJabcdefghijABCDEFGHIJabcdefghij --exact-size "
          "--dpi 300 --rect 0,0,30000,1500",
-         "1-module spaces are drawn 3 to 5 pixels wide, uneven by more than a pixel and a quarter of their width"},
+         "1-module spaces are drawn 3 to 5 pixels wide, uneven by more than a pixel and 40 % of their width"},
         // Modules of 28 pixels two pixels apart still read.
         {"'Code 128' ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789 --dpi 2400 --rect 0,0,12000,1500", ""},
         // Matrix 2/5 draws its wide elements three modules wide: 3.0, also at an explicit ratio 2.0.

@@ -11,7 +11,7 @@ namespace kvxcli {
 namespace {
 
 constexpr double kThinnest = 1.5;                 // pixels a module needs
-constexpr double kUneven = 0.25;                  // of an element's width
+constexpr double kUneven = 0.4;                   // of an element's width
 constexpr double kLowestRatio = 2.0, kHighestRatio = 3.0;  // wide to narrow
 constexpr int64_t kWindow = 5000;                 // engine units along a drawing's longer side
 constexpr int64_t kTextUnitsPerPoint = 40;        // 0.01 mm of text line per point of the font
@@ -198,7 +198,7 @@ std::string ReadabilityWarning(const BarParams& p, int32_t fontPoints, const std
             }
         }
     }
-    // More than a pixel apart, and by more than a quarter of their width: a wide module drawn a
+    // More than a pixel apart, and by more than 40 % of their width: a wide module drawn a
     // pixel or two either way still reads.
     const double perTenth = u * unitPixels;
     for (const auto& [key, range] : widths)
@@ -208,7 +208,7 @@ std::string ReadabilityWarning(const BarParams& p, int32_t fontPoints, const std
             const std::string what = ratioMode ? (nominal == 10 ? "narrow" : "wide") : std::to_string(nominal) + "-module";
             return cannot + "its " + what + (key.first ? " bars" : " spaces") + " are drawn " +
                    std::to_string(range.first) + " to " + std::to_string(range.second) +
-                   " pixels wide, uneven by more than a pixel and a quarter of their width (" + hint + ")";
+                   " pixels wide, uneven by more than a pixel and 40 % of their width (" + hint + ")";
         }
     if (wides > 0 && narrows > 0) {
         // To a tenth, as the ratio is given: pixel rounding moves it by a few hundredths.
