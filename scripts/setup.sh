@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
+  python3-zxing-cpp python3-pil  # the tool's tests and the README test read symbols back with ZXing from Python
   libgtk-3-dev libx11-dev xvfb xauth
   libzint-dev  # an independent encoder for the differential and GS1 tests, and bench/vs_zint
 )

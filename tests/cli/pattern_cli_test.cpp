@@ -43,6 +43,8 @@ const std::vector<OptionRow>& OptionRows() {
     static const std::vector<OptionRow> rows = {
         {{"--achk"}, [](BarParams& p) { p.achk = 1; }},
         {{"--gs1-nocheck"}, [](BarParams&) {}},  // a check of the tool's, not a field of the block
+        {{"--no-achk"}, [](BarParams& p) { p.achk = 0; }},
+        {{"--esc"}, [](BarParams&) {}},
         {{"--schk"}, [](BarParams& p) { p.schk = 1; }},
         {{"--no-schk"}, [](BarParams& p) { p.schk = 0; }},
         {{"--no-text"}, [](BarParams& p) { p.shtext = 0; }},

@@ -19,8 +19,9 @@ protected:
     }
 };
 
-// The stored defaults as draw's options: fixed module width of 15 mils, check digit not shown.
-constexpr const char* kStoredDefaults = "--rect 0,0,3500,1500 --xmils 15 --no-schk";
+// The stored defaults as draw's options: fixed module width of 15 mils, check digit not shown,
+// the bitmap stretched over the rectangle as the stored-settings exports draw it.
+constexpr const char* kStoredDefaults = "--rect 0,0,3500,1500 --xmils 15 --no-schk --exact-size";
 
 TEST_F(StoredDrawCli, DrawsAsTheSameOptionsGivenToDraw) {
     const struct {

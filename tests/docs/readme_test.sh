@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # readme_test.sh SOURCE_DIR: runs the README's examples as written, in their order and in one
 # shell, as a new user would in a fresh clone: the install into a scratch $HOME, finding it, the
-# tool's examples and the C hosts. Left out: the two commands (CI runs them, through the same
-# extraction: .ci/run) and the benchmarks (they measure).
+# tool's examples and the C hosts; then ZXing reads every symbol they made as the data it shows.
+# Left out: the two commands (CI runs them, through the same extraction: .ci/run) and the
+# benchmarks (they measure).
 set -euo pipefail
 src=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,30 @@ cd "$work/clone"
 env -i HOME="$work/home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$work" \
   bash -euo pipefail -c "set -x; $script" > "$work/log" 2>&1 || {
   echo "a README example failed; the end of its run:"; tail -n 40 "$work/log"; exit 1; }
-for made in hello.png hello.gif s.bmp label.pdf ean13.svg price.png label-1.png label-3.png host label.png; do
+for made in hello.png hello.gif s.bmp label203.png exact.png label.pdf ean13.svg price.png lot.png label-1.png \
+            label-3.png order.png host label.png; do
   [ -s "$made" ] || { echo "the README's examples did not make $made"; tail -n 20 "$work/log"; exit 1; }
 done
+# What a reader makes of each symbol: the data the example shows, with what the library adds
+# (EAN-13's check digit; the C host's Code 39 check character, shown in its text).
+status=0
+while read -r file want; do
+  got=$(/usr/bin/python3 "$src/tests/cli/decode_symbol.py" "$file")
+  [ "$got" = "$want" ] || { echo "$file reads as '$got', not '$want'"; status=1; }
+done <<'EOF'
+hello.png Code39 HELLO
+hello.gif Code39 HELLO
+s.bmp Code39 HELLO
+label203.png EAN13 5901234123457
+exact.png Code39 HELLO
+label.pdf Code39 HELLO
+ean13.svg EAN13 5901234123457
+price.png Code128 GBP 12.50
+lot.png Code128 LOT\x0942\x1DEXP
+label-1.png Code39 A-1
+label-3.png Code39 A-3
+order.png Code128 ORDER 4711
+label.png Code39 KORVEXAU
+EOF
+[ $status -eq 0 ] || exit 1
 echo "README examples: ok"

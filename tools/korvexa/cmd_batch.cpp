@@ -160,7 +160,7 @@ std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOpti
         const Row& row = rows[i];
         try {
             SymbolRequest r = symbol.request();
-            SetData(r.params, symbol.Convert(row.fields[0]));
+            r.typed = symbol.Convert(row.fields[0]);
             if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
             checks.Apply(r.params);
             const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
