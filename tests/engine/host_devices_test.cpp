@@ -66,6 +66,15 @@ std::string Show(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
+// Code 128 "Korvexa" without text: 132 modules with its quiet zones, 31 bars (three a
+// character, four in the stop).
+BarParams Code128Block() {
+    BarParams p = Block(9, "Korvexa");
+    p.msize = -10;
+    p.shtext = 0;
+    return p;
+}
+
 class HostDevices : public kvxtest::LiveHandleTest {
 protected:
     LOGFONTA font_ = kvxtest::TestFont(8);
@@ -78,13 +87,7 @@ struct Drawn {
 };
 
 TEST_F(HostDevices, AFixedMappingModePutsTheSymbolWhereItPutsTheRectangle) {
-    // Code 128 "Korvexa": 132 modules with the quiet zones, 3 pixels each in 400 pixels; 31 bars.
-    const auto block = [] {
-        BarParams p = Block(9, "Korvexa");
-        p.msize = -10;
-        p.shtext = 0;
-        return p;
-    };
+    // Code 128: 3 pixels a module in 400 pixels.
     const struct {
         const char* name;
         std::function<Drawn(const LOGFONTA&)> draw;
@@ -94,7 +97,7 @@ TEST_F(HostDevices, AFixedMappingModePutsTheSymbolWhereItPutsTheRectangle) {
          [&](const LOGFONTA& f) {
              CairoImage img(480, 200);
              HDC dc = KvxCreateCairoDC(img.cr(), 96, 96);
-             BarParams p = block();
+             BarParams p = Code128Block();
              LOGFONTA font = f;
              RECT rect{40, 20, 440, 180};
              BarCodeh(dc, nullptr, &rect, &font, &p, nullptr);
@@ -107,7 +110,7 @@ TEST_F(HostDevices, AFixedMappingModePutsTheSymbolWhereItPutsTheRectangle) {
              kvxtest::MemoryCanvas canvas(480, 200);
              KvxSetMapMode(canvas.dc(), MM_TEXT);
              KvxSetViewportOrgEx(canvas.dc(), 10, 5, nullptr);
-             BarParams p = block();
+             BarParams p = Code128Block();
              LOGFONTA font = f;
              RECT rect{0, 0, 400, 160};
              BarCodeh(canvas.dc(), nullptr, &rect, &font, &p, nullptr);
@@ -118,7 +121,7 @@ TEST_F(HostDevices, AFixedMappingModePutsTheSymbolWhereItPutsTheRectangle) {
          [&](const LOGFONTA& f) {
              kvxtest::MemoryCanvas canvas(480, 200);
              KvxSetMapMode(canvas.dc(), MM_LOMETRIC);
-             BarParams p = block();
+             BarParams p = Code128Block();
              LOGFONTA font = f;
              RECT rect{0, 0, 1060, -420};  // 106 x 42 mm below the origin: 401 x 159 pixels at 96 dpi
              BarCodeh(canvas.dc(), nullptr, &rect, &font, &p, nullptr);
@@ -133,21 +136,15 @@ TEST_F(HostDevices, AFixedMappingModePutsTheSymbolWhereItPutsTheRectangle) {
         const RECT painted = kvxtest::BoundingBox(d.image, false);
         EXPECT_EQ(Show(painted), Show(row.device)) << "the background fills the rectangle";
         const GreyImage symbol = Crop(d.image, row.device);
-        EXPECT_EQ(kvxtest::DarkRuns(symbol, symbol.height / 2).size(), 31u) << "3 bars a character, 4 in the stop";
+        EXPECT_EQ(kvxtest::DarkRuns(symbol, symbol.height / 2).size(), 31u);
         if (kvxtest::HaveDecoder())
             EXPECT_EQ(kvxtest::DecodeLinear(kvxtest::Pad(symbol, 10), "Code128").text, "Korvexa");
     }
 }
 
 TEST_F(HostDevices, ModulesNarrowerThanADeviceUnitAreError6) {
-    // Code 128 "Korvexa" has 132 modules with its quiet zones, 31 bars; One Code 65 bars, each 0.44 of its
-    // pitch; EAN-13 113 modules with its quiet zones, 3729 x 2590 at its nominal size.
-    const auto code128 = [] {
-        BarParams p = Block(9, "Korvexa");
-        p.msize = -10;
-        p.shtext = 0;
-        return p;
-    };
+    // One Code has 65 bars, each 0.44 of its pitch; EAN-13 113 modules with its quiet zones,
+    // 3729 x 2590 at its nominal size.
     const auto barCodeh = [&](int width, BarParams p) {
         return [=, this]() {
             kvxtest::MemoryCanvas canvas(width, 60);
@@ -178,7 +175,7 @@ TEST_F(HostDevices, ModulesNarrowerThanADeviceUnitAreError6) {
     const auto barCodeh3 = [&](int32_t right) {
         return [=, this]() {
             kvxtest::MemoryCanvas canvas(400, 200);
-            BarParams p = code128();
+            BarParams p = Code128Block();
             LOGFONTA font = font_;
             RECT rect{0, 0, right, 1500};
             BarCodeh3(canvas.dc(), &rect, &font, &p, 0, 600, 600);  // the device's 96 dpi, not 600
@@ -192,8 +189,8 @@ TEST_F(HostDevices, ModulesNarrowerThanADeviceUnitAreError6) {
         int32_t errcode;
         size_t bars;  // dark runs across the middle; 0: none, nothing drawn
     } rows[] = {
-        {"BarCodeh, 150 pixels for 132 modules", barCodeh(150, code128()), 0, 31},
-        {"BarCodeh, 120 pixels for 132 modules", barCodeh(120, code128()), 6, 0},
+        {"BarCodeh, 150 pixels for 132 modules", barCodeh(150, Code128Block()), 0, 31},
+        {"BarCodeh, 120 pixels for 132 modules", barCodeh(120, Code128Block()), 6, 0},
         {"BarCodeh2 on a cairo image at 144 dpi: 211 pixels for 113 modules", ean13OnCairo(144), 0, 30},
         {"BarCodeh2 on a cairo image at 72 dpi: 105 pixels for 113 modules", ean13OnCairo(72), 6, 0},
         {"BarCodeh3 at 600 dpi on a 96 dpi device: 8 pixels a module, 1.3 on the device", barCodeh3(4500), 0, 31},
