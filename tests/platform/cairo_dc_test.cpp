@@ -94,12 +94,14 @@ TEST_F(CairoDcTest, RectanglesCoverTheSamePixelsAsOnABitmap) {
 }
 
 TEST_F(CairoDcTest, VectorSurfacesKeepEdgesBetweenDeviceUnits) {
-    // A recorded FillRect plays as a rectangle whose pen has the brush's colour: the same edges.
+    // A recorded FillRect plays as a rectangle whose pen has the brush's colour: the same edges;
+    // and a pattern copy of a played metafile.
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const RECT r{52, 37, 251, 164};  // device 5.2..25.1 x 3.7..16.4
     HPEN pen = CreatePen(PS_INSIDEFRAME, 0, 0);
-    for (const bool asRectangle : {false, true}) {
-        SCOPED_TRACE(asRectangle ? "Rectangle" : "FillRect");
+    for (const char* call : {"FillRect", "Rectangle", "PatBlt"}) {
+        SCOPED_TRACE(call);
+        const std::string how = call;
         cairo_surface_t* page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
         cairo_t* pageCr = cairo_create(page);
         HDC pageDc = KvxCreateCairoDC(pageCr, 72, 72);
@@ -107,14 +109,12 @@ TEST_F(CairoDcTest, VectorSurfacesKeepEdgesBetweenDeviceUnits) {
         SetMapMode(pageDc, MM_ANISOTROPIC);
         SetWindowExtEx(pageDc, 100, 100, nullptr);
         SetViewportExtEx(pageDc, 10, 10, nullptr);
-        if (asRectangle) {
-            HGDIOBJ oldPen = SelectObject(pageDc, pen), oldBrush = SelectObject(pageDc, black);
-            Rectangle(pageDc, r.left, r.top, r.right, r.bottom);
-            SelectObject(pageDc, oldPen);
-            SelectObject(pageDc, oldBrush);
-        } else {
-            FillRect(pageDc, &r, black);
-        }
+        HGDIOBJ oldPen = SelectObject(pageDc, pen), oldBrush = SelectObject(pageDc, black);
+        if (how == "FillRect") FillRect(pageDc, &r, black);
+        if (how == "Rectangle") Rectangle(pageDc, r.left, r.top, r.right, r.bottom);
+        if (how == "PatBlt") PatBlt(pageDc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+        SelectObject(pageDc, oldPen);
+        SelectObject(pageDc, oldBrush);
         DeleteDC(pageDc);
         cairo_destroy(pageCr);
         // Played ten times as large: the edges of 5.2 .. 25.1 and 3.7 .. 16.4 on whole pixels.
