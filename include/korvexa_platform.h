@@ -80,6 +80,7 @@ extern "C" {
 #define KVX_CLIP_STROKE_PRECIS 0x02
 
 /* device capabilities */
+#define KVX_TECHNOLOGY 2
 #define KVX_HORZSIZE 4
 #define KVX_VERTSIZE 6
 #define KVX_HORZRES 8
@@ -88,6 +89,12 @@ extern "C" {
 #define KVX_PLANES 14
 #define KVX_LOGPIXELSX 88
 #define KVX_LOGPIXELSY 90
+/* TECHNOLOGY: a vector device (edges anywhere), a raster display (edges on whole pixels), a metafile */
+#define KVX_DT_PLOTTER 0
+#define KVX_DT_RASDISPLAY 1
+#define KVX_DT_RASPRINTER 2
+#define KVX_DT_RASCAMERA 3
+#define KVX_DT_METAFILE 5
 
 /* object types */
 #define KVX_OBJ_PEN 1
@@ -184,6 +191,12 @@ extern "C" {
 #define CLIP_LH_ANGLES KVX_CLIP_LH_ANGLES
 #define CLIP_STROKE_PRECIS KVX_CLIP_STROKE_PRECIS
 
+#define TECHNOLOGY KVX_TECHNOLOGY
+#define DT_PLOTTER KVX_DT_PLOTTER
+#define DT_RASDISPLAY KVX_DT_RASDISPLAY
+#define DT_RASPRINTER KVX_DT_RASPRINTER
+#define DT_RASCAMERA KVX_DT_RASCAMERA
+#define DT_METAFILE KVX_DT_METAFILE
 #define HORZSIZE KVX_HORZSIZE
 #define VERTSIZE KVX_VERTSIZE
 #define HORZRES KVX_HORZRES
@@ -249,7 +262,9 @@ KVX_API KvxLONG KvxGetBitmapBits(KvxHBITMAP bmp, KvxLONG size, void *bits);
 KVX_API int KvxGetDeviceCaps(KvxHDC dc, int index);
 
 /* A device context drawing into a host's cairo context (a cairo_t *), with the given
- * resolution in dots per inch; its device units are cairo's user units at the time of the call. */
+ * resolution in device units per inch; its device units are cairo's user units at the time of
+ * the call. On a vector surface (PDF, PostScript, SVG, recording; TECHNOLOGY DT_PLOTTER) edges
+ * stay between device units; on any other (TECHNOLOGY DT_RASDISPLAY) they fall on whole units. */
 KVX_API KvxHDC KvxCreateCairoDC(void *cairo, int dpi_x, int dpi_y);
 
 /* Global memory */
@@ -264,8 +279,9 @@ KVX_API KvxHANDLE KvxGetClipboardData(KvxUINT format);
 KVX_API KvxBOOL KvxCloseClipboard(void);
 
 /* Bitmap files in whole pixels: BarCodef's .bmp, .pcx, .png and .gif with every module of the
- * symbol the same whole number of pixels (at least one; two-width symbols keep their ratio with
- * whole pixels for narrow and wide elements) at the resolution of SetDpi, as BarCodeh3 places a
+ * symbol the same whole number of pixels (at least one; two-width symbols the nearest whole
+ * pixels to their narrow element and the nearest to narrow x ratio for the wide one; postal bars
+ * and their pitch whole pixels) at the resolution of SetDpi, as BarCodeh3 places a
  * symbol, and the image as large as the symbol needs, instead of stretched over the rectangle
  * at a width rounded up to 16 pixels. A border (brdr) is whole pixels of background around the
  * symbol. On success width, height and rect report the image's size in 0.01 mm. The drawing
