@@ -1,6 +1,7 @@
 // The draw command: files by extension, standard output, the pixel size, the resolution, how a
 // file is replaced, and what it says about a failure or an unreadable symbol.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,12 +78,19 @@ TEST_F(DrawCli, ReplacingAFileKeepsItsModeAndWritesThroughLinks) {
 
 TEST_F(DrawCli, APipeIsWrittenInPlace) {
     ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-    const auto r = Shell("(timeout 20 cat pipe > got) & timeout 20 $K draw code39 HELLO --format png -o pipe; wait");
+    // The reader is there before the tool opens the pipe: a pipe that no one reads is an error.
+    const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const auto r = Shell("timeout 20 $K draw code39 HELLO --format png -o pipe");
     EXPECT_EQ(r.status, 0) << r.err;
+    std::string got(1 << 16, '\0');  // the small symbol fits in the pipe
+    const ssize_t n = read(reader, got.data(), got.size());
+    close(reader);
+    got.resize(n > 0 ? static_cast<size_t>(n) : 0);
     struct stat st{};
     ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "not replaced by a file";
-    EXPECT_TRUE(IsPng(Read("got")));
+    EXPECT_TRUE(IsPng(got));
 }
 
 TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {

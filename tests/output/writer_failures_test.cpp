@@ -7,8 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
+#include <regex>
+#include <thread>
 
 #include "output/bmp_writer.h"
 #include "output/eps_writer.h"
@@ -16,6 +21,8 @@
 #include "output/pcx_writer.h"
 #include "output/png_writer.h"
 #include "output/wmf_writer.h"
+#include "korvexa_platform.h"
+#include "support/symbol_image.h"
 #include "writer_support.h"
 
 namespace kvx {
@@ -141,6 +148,55 @@ TEST(WriterFailures, WriteErrorKeepsTheOldFile) {
         EXPECT_EQ(ReadText(path), "old") << w.name;
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"}) << w.name;
     }
+}
+
+// A 2 MB BMP writer killed at random moments, again and again: the file under the name is always
+// a whole BMP and no temporary file stays. A writer killed just between linking its finished file
+// in and renaming it onto the target leaves it under the one name it has for that target, and
+// the next write of the target removes it.
+TEST(WriterFailures, WriterKilledAtRandomMomentsLeavesOnlyWholeFiles) {
+    ScratchDir dir;
+    const std::vector<uint8_t> dib =
+        MakeMonoDib(4000, 4000, [](uint32_t x, uint32_t y) { return int((x / 3 + y) % 7 < 3); });
+    const std::string path = dir.file("label.bmp");
+    const size_t whole = 14 + dib.size();
+    std::mt19937 rng(27);
+    int windowFiles = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            for (;;) WriteBmp(path.c_str(), dib.data(), dib.size());
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (const std::string& name : dir.entries()) {
+            if (name == "label.bmp") {
+                EXPECT_EQ(ReadBytes(path).size(), whole) << "after kill " << kill;
+            } else {
+                EXPECT_TRUE(std::regex_match(name, std::regex(R"(\.kvx-[A-Za-z0-9]{8}\.tmp)"))) << name;
+                ++windowFiles;
+            }
+        }
+    }
+    EXPECT_EQ(WriteBmp(path.c_str(), dib.data(), dib.size()), 1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"label.bmp"}) << windowFiles << " left in the last moment";
+}
+
+// A FIFO that no one reads: the file export fails at once with error 10, and the reason is ENXIO.
+TEST(WriterFailures, FifoThatNoOneReadsFailsAtOnce) {
+    ScratchDir dir;
+    const std::string fifo = dir.file("label.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int32_t result = InChild([&] {
+        alarm(20);  // a blocked open ends the child, not the suite
+        BarParams p = kvxtest::Block(8, "FIFO");
+        LOGFONTA font = kvxtest::TestFont();
+        RECT r{0, 0, 4000, 1500};
+        const int32_t written = BarCodef(nullptr, &r, &font, &p, fifo.c_str());
+        return written == 0 && p.errcode == KVX_ERR_FILE && KvxGetLastFileError() == ENXIO ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace
