@@ -64,8 +64,7 @@ KVX_API KvxBOOL KvxSetStoredSetting(const char* name, const char* text) {
     } else {
         return 0;
     }
-    // Under the settings' lock, so that a save on another thread cannot drop these values.
-    kvx::settings::StoredSettingsAccess lock;
+    // The store's own lock keeps saves of other threads and processes from dropping these values.
     return kvx::store::WriteSettingsValues(values) ? 1 : 0;
 }
 

@@ -232,8 +232,19 @@ void StoredSettingsAccess::TakeSizesIfUnloaded() {
 }
 
 void StoredSettingsAccess::Save() {
-    store::WriteSettingsValues(EncodeStoredSettings(Instance(), Code128SlotsSnapshot()));
+    // Each save takes a number under the settings' lock; one that finds a later save already
+    // written has nothing newer to write.
+    static std::mutex writing;
+    static uint64_t taken = 0;
+    static uint64_t written = 0;
+    const auto values = EncodeStoredSettings(Instance(), Code128SlotsSnapshot());
     SetStoredSettingsLoaded(true);
+    const uint64_t number = ++taken;
+    lock_.unlock();
+    std::lock_guard lock(writing);
+    if (number < written) return;
+    store::WriteSettingsValues(values);
+    written = number;
 }
 
 }  // namespace kvx::settings

@@ -52,14 +52,15 @@ public:
     // Before the settings are loaded their width and height are not yet the user's: a save
     // from a host's block would write zeros over them, so they are read from the store first.
     void TakeSizesIfUnloaded();
-    // Writes every value to the store (silently keeping the old file when that fails) and
-    // marks the settings loaded.
+    // Marks the settings loaded and writes every value to the store (silently keeping the old
+    // file when that fails). Ends the access: the lock is let go before the file is written, so
+    // that drawings need not wait for the disk; the access is not to be used afterwards.
     void Save();
 
 private:
     static StoredSettings& Instance();
     static std::mutex& Mutex();
-    std::lock_guard<std::mutex> lock_;
+    std::unique_lock<std::mutex> lock_;
 };
 
 }  // namespace kvx::settings

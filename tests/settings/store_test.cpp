@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,7 +232,7 @@ TEST_F(SettingsTest, DamagedStoreReadsAsDefaultsValueByValue) {
         EXPECT_EQ(r.p.units, defaults.p.units) << row.why;
         EXPECT_EQ(r.p.bcolour, defaults.p.bcolour) << row.why;
         EXPECT_STREQ(r.f.lfFaceName, defaults.f.lfFaceName) << row.why;
-        // Saving over the damage never crashes; a damaged file is replaced whole.
+        // Saving over the damage stores the values (what the file held besides is kept).
         BarCdin(nullptr, nullptr);
         if (row.damage == Damage::Content) EXPECT_EQ(StoredValues().count("code"), 1u) << row.why;
     }
@@ -284,10 +285,11 @@ TEST_F(SettingsTest, TwoProcessesSavingAtOnceLeaveOneCompleteFile) {
     const bool first = v.at("code") == "9" && v.at("xmils") == "11" && v.at("reduc") == "33";
     const bool second = v.at("code") == "10" && v.at("xmils") == "22" && v.at("reduc") == "44";
     EXPECT_TRUE(first || second) << v.at("code") << " " << v.at("xmils") << " " << v.at("reduc");
-    // No temporary file is left beside it.
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(home_ + "/Quorix")) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
+    // No temporary file is left beside it and its lock.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home_ + "/Quorix")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"korset.ini", "korset.ini.lock"}));
 }
 
 }  // namespace
