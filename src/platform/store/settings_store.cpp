@@ -114,15 +114,17 @@ std::string EncodeValue(std::string_view text) {
 // When a key appears more than once in the group, the last one counts.
 class SettingsDocument {
 public:
-    explicit SettingsDocument(std::string content) : content_(std::move(content)) {
+    // `forWriting` false: only the group's values are kept, not the lines to write back.
+    SettingsDocument(std::string content, bool forWriting) : content_(std::move(content)) {
         std::string_view rest = content_;
         if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
         bool inGroup = false;
-        while (!rest.empty()) {
+        size_t count = 0;
+        for (; !rest.empty(); ++count) {
             size_t end = rest.find('\n');
             size_t next = end + 1;
             if (end == std::string_view::npos) end = next = rest.size();
-            Line line{rest.substr(0, end), rest.substr(end, next - end), {}, {}};
+            Line line{rest.substr(0, end), rest.substr(end, next - end)};
             rest.remove_prefix(next);
             if (!line.text.empty() && line.text.back() == '\r') {  // CRLF: the CR belongs to the end of line
                 line.eol = std::string_view(line.text.data() + line.text.size() - 1, line.eol.size() + 1);
@@ -138,22 +140,21 @@ public:
                                     name.find_first_of("[]") == std::string_view::npos &&
                                     TrimLeft(t.substr(close + 1)).empty();
                 inGroup = header && name == kGroup;
-                if (inGroup) groupEnd_ = lines_.size() + 1;
+                if (inGroup) groupEnd_ = count + 1;
             } else if (const size_t eq = t.find('='); inGroup && eq != std::string_view::npos) {
-                line.key = TrimRight(t.substr(0, eq));
-                line.value = TrimLeft(t.substr(eq + 1));
-                if (!line.key.empty()) {
-                    keys_[std::string(line.key)] = lines_.size();
-                    groupEnd_ = lines_.size() + 1;
+                const std::string_view key = TrimRight(t.substr(0, eq));
+                if (!key.empty()) {
+                    keys_[std::string(key)] = Entry{count, TrimLeft(t.substr(eq + 1))};
+                    groupEnd_ = count + 1;
                 }
             }
-            lines_.push_back(line);
+            if (forWriting) lines_.push_back(line);
         }
     }
 
     Values GroupValues() const {
         Values values;
-        for (const auto& [key, at] : keys_) values[key] = DecodeValue(lines_[at].value);
+        for (const auto& [key, entry] : keys_) values[key] = DecodeValue(entry.value);
         return values;
     }
 
@@ -161,7 +162,7 @@ public:
     void Set(const std::string& key, const std::string& text) {
         std::string line = key + "=" + EncodeValue(text);
         if (const auto it = keys_.find(key); it != keys_.end()) {
-            rewritten_[it->second] = std::move(line);
+            rewritten_[it->second.line] = std::move(line);
         } else {
             added_.push_back(std::move(line));
         }
@@ -194,12 +195,14 @@ private:
     struct Line {
         std::string_view text;  // without its end of line
         std::string_view eol;   // "\n", "\r\n", or nothing on a last line without one
-        std::string_view key;   // a value of the group: its key and its text as written
-        std::string_view value;
+    };
+    struct Entry {
+        size_t line;
+        std::string_view value;  // as written
     };
     std::string content_;
     std::vector<Line> lines_;
-    std::map<std::string, size_t> keys_;  // the line that counts for each key of the group
+    std::map<std::string, Entry> keys_;  // the line that counts for each key of the group
     size_t groupEnd_ = 0;                 // after the group's last value or header; 0 without a group
     std::map<size_t, std::string> rewritten_;
     std::vector<std::string> added_;
@@ -290,7 +293,7 @@ Values ReadSettingsValues() {
     std::string content;
     bool cut = false;
     if (ReadSettingsFile(path, &content, &cut) != 0) return {};
-    return SettingsDocument(std::move(content)).GroupValues();
+    return SettingsDocument(std::move(content), false).GroupValues();
 }
 
 bool WriteSettingsValues(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -319,7 +322,7 @@ bool WriteSettingsValues(const std::vector<std::pair<std::string, std::string>>&
         SetLastFileError(cut ? EFBIG : error);
         return false;
     }
-    SettingsDocument document(std::move(content));
+    SettingsDocument document(std::move(content), true);
     for (const auto& [name, text] : values) document.Set(name, text);
     const std::string text = document.Text();
     if (text.size() > kMaxSettingsFileBytes) {
