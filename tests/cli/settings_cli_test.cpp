@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -161,6 +162,56 @@ TEST_F(SettingsCli, AFileThatCannotBeWrittenIsAFailure) {
         EXPECT_NE(r.err.find("the settings file cannot be written"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Read("config"), "a file where the folder should be");
+}
+
+// The damaged file of the issue: `settings set` stores its value and writes back everything else
+// as it was, the damaged line too.
+TEST_F(SettingsCli, SetKeepsEverythingADamagedFileHolds) {
+    const std::string damaged = "[other]\nkeep=me\n[korset]\ncode=9\nwd=5000\nfontnm=Courier\ngarbage\nht=2222\n";
+    WriteFile(damaged);
+    const auto r = Run("$K settings set reduc 5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(File(), damaged + "reduc=5\n");
+    EXPECT_EQ(ShowLine("fontnm"), "fontnm  Courier      font face: Courier");
+}
+
+TEST_F(SettingsCli, AFileLargerThanTheLimitIsKeptWithAClearError) {
+    std::string large = "[korset]\ncode=9\n";
+    while (large.size() <= 1024 * 1024) large += "# a line of a runaway script\n";
+    WriteFile(large);
+    const auto r = Run("$K settings set reduc 5");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the settings file cannot be written (it is larger than the 1 MiB a settings file may hold"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(File(), large);
+    EXPECT_EQ(ShowLine("code"), "code    9            symbology: Code 128") << "its first megabyte is read";
+}
+
+// Three tools setting values at once, each its own twelve: every value is there at the end.
+TEST_F(SettingsCli, ToolsSettingAtOnceLoseNoValue) {
+    WriteFile("[other]\nkeep=me\n");
+    const std::vector<std::vector<std::pair<std::string, std::string>>> writers = {
+        {{"zc0", "1"}, {"zc1", "2"}, {"zc2", "3"}, {"zc3", "4"}, {"zc4", "5"}, {"zc5", "6"},
+         {"zc6", "7"}, {"zc7", "8"}, {"zc8", "9"}, {"zc9", "10"}, {"zc10", "11"}, {"zc11", "12"}},
+        {{"fred", "10"}, {"fgrn", "11"}, {"fblu", "12"}, {"bred", "13"}, {"bgrn", "14"}, {"bblu", "15"},
+         {"achk", "1"}, {"schk", "1"}, {"margi", "1"}, {"hbear", "1"}, {"transp", "1"}, {"ebear", "1"}},
+        {{"ex1", "1"}, {"ex2", "1"}, {"fbold", "1"}, {"fital", "1"}, {"nom", "1"}, {"nompc", "150"},
+         {"reduc", "7"}, {"xmils", "20"}, {"cspace", "30"}, {"bsize", "40"}, {"msize", "50"}, {"ratio", "25"}},
+    };
+    std::string command;
+    for (const auto& writer : writers) {
+        command += "(";
+        for (const auto& [name, value] : writer) command += "$K settings set " + name + " " + value + " >/dev/null || exit 1; ";
+        command += ") & ";
+    }
+    const auto r = Run(command + "wait");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = "\n" + File();
+    for (const auto& writer : writers)
+        for (const auto& [name, value] : writer)
+            EXPECT_NE(file.find("\n" + name + "=" + value + "\n"), std::string::npos) << name << " in" << file;
+    EXPECT_EQ(file.compare(0, 17, "\n[other]\nkeep=me\n"), 0) << file;
 }
 
 TEST_F(SettingsCli, HelpHasExamples) {

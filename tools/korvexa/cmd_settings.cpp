@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,16 @@ constexpr int32_t kAny = INT32_MAX;
 constexpr int32_t kNegative = INT32_MIN;
 constexpr size_t kFaceChars = 31;
 constexpr int kTextBytes = 256;  // values are read into 256 bytes
-constexpr const char* kNotWritten =
-    "the settings file cannot be written (it is in $XDG_CONFIG_HOME/Quorix, else ~/.config/Quorix)";
+
+// Why a save failed, as the library tells it.
+std::string NotWritten() {
+    const int error = KvxGetLastFileError();
+    const std::string why = error == EFBIG ? "it is larger than the 1 MiB a settings file may hold, and is kept as it is"
+                            : error != 0   ? std::strerror(error)
+                                           : "";
+    return "the settings file cannot be written" + (why.empty() ? std::string() : " (" + why + ")") +
+           "; it is in $XDG_CONFIG_HOME/Quorix, else ~/.config/Quorix";
+}
 
 // Every stored value, in the order 'settings show' lists them.
 constexpr StoredValue kValues[] = {
@@ -248,13 +257,13 @@ int Show() {
 
 int Set(const std::string& name, const std::string& given) {
     const StoredValue& v = Find(name);
-    if (!KvxSetStoredSetting(v.name, StoredText(v, given).c_str())) throw Failure{kNotWritten};
+    if (!KvxSetStoredSetting(v.name, StoredText(v, given).c_str())) throw Failure{NotWritten()};
     std::printf("%s\n", Line(v).c_str());
     return kExitOk;
 }
 
 int Reset() {
-    if (!KvxSetStoredSetting(nullptr, nullptr)) throw Failure{kNotWritten};
+    if (!KvxSetStoredSetting(nullptr, nullptr)) throw Failure{NotWritten()};
     std::printf("every stored setting is back to its default\n");
     return kExitOk;
 }

@@ -1,4 +1,5 @@
 // korvexa: the command-line tool over the library's exports.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,16 @@ int Run(const std::vector<std::string>& args) {
     return c->run(*c, std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
+// What the commands printed to standard output is written when it is flushed: a full disk or a
+// closed pipe shows only then, and is a failure like any other.
+int FinishOutput(int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+    std::fprintf(stderr, "korvexa: standard output cannot be written: %s\n", reason.c_str());
+    return status == kExitOk ? kExitFailed : status;
+}
+
 }  // namespace
 
 int32_t ParseInt(const std::string& text, const std::string& what) {
@@ -93,13 +104,15 @@ std::string ErrorText(int32_t code) {
 
 int main(int argc, char** argv) {
     using namespace kvxcli;
+    int status = kExitFailed;
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        status = Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
         std::fprintf(stderr, "korvexa: %s\n", e.message.c_str());
-        return kExitUsage;
+        status = kExitUsage;
     } catch (const Failure& e) {
         std::fprintf(stderr, "korvexa: %s\n", e.message.c_str());
-        return kExitFailed;
+        status = kExitFailed;
     }
+    return FinishOutput(status);
 }
