@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-dev
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-dev python3
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
