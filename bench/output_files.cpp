@@ -67,9 +67,10 @@ BENCHMARK(BM_PngTmpfsSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PngTmpfsUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor under a small file: 1100 bytes (a Code 128 PNG at 300 dpi) replaced on tmpfs the way
-// the library writes every file (KvxWriteFile: a temporary file beside the target, synced and
-// renamed onto it), and written in place with open, write and close, as a writer that may leave a
-// half-written file behind does.
+// the library writes every file (KvxWriteFile: a file without a name in the target's folder,
+// synced, linked in and renamed onto the target, so that a killed writer leaves nothing), and
+// written in place with open, write and close, as a writer that may leave a half-written file
+// behind does.
 void SmallFile(benchmark::State& state, bool inPlace) {
     char dir[] = "/dev/shm/kvx-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr) {
