@@ -199,5 +199,31 @@ TEST(WriterFailures, FifoThatNoOneReadsFailsAtOnce) {
     EXPECT_EQ(result, 0);
 }
 
+// A root process drawing to /tmp/x.png, which another user made a link to a file of root's: error
+// 10, the reason EACCES, and root's file as it was.
+TEST(WriterFailures, AnotherUsersLinkInAStickyFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    ScratchDir dir;
+    const std::string secret = dir.file("secret");
+    FILE* f = fopen(secret.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("root only", f);
+    fclose(f);
+    const std::string tmp = dir.file("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tmp.c_str(), 01777), 0);
+    const std::string link = tmp + "/x.png";
+    ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    BarParams p = kvxtest::Block(8, "LINK");
+    LOGFONTA font = kvxtest::TestFont();
+    RECT r{0, 0, 4000, 1500};
+    EXPECT_EQ(BarCodef(nullptr, &r, &font, &p, link.c_str()), 0);
+    EXPECT_EQ(p.errcode, KVX_ERR_FILE);
+    EXPECT_EQ(KvxGetLastFileError(), EACCES);
+    EXPECT_EQ(ReadText(secret), "root only");
+    EXPECT_EQ(ListDir(tmp), std::vector<std::string>{"x.png"});
+}
+
 }  // namespace
 }  // namespace kvx
