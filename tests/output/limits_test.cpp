@@ -346,6 +346,44 @@ TEST_F(Limits, HeaderFieldsSaturate) {
     EXPECT_EQ(le16(&pcxBytes[14]), 65535);
 }
 
+// What a refused call leaves in width and height: a value refused before the drawing starts leaves
+// them as they were; a failure the drawing finds on its way reports the size it was drawing at.
+TEST_F(Limits, RefusalsFoundWhileDrawingReportTheSize) {
+    const struct {
+        const char* why;
+        Out out;
+        int32_t errcode;
+        void (*set)(BarParams&, LOGFONTA&, RECT&);
+        bool reported;
+    } rows[] = {
+        {"a rectangle 1 unit high", Out::Metafile, 6, [](BarParams&, LOGFONTA&, RECT& r) { r.bottom = 1; }, false},
+        {"a reduction of 150 percent", Out::Metafile, 6, [](BarParams& p, LOGFONTA&, RECT&) { p.reduc = 150; }, false},
+        {"a border that leaves no room", Out::Metafile, 6, [](BarParams& p, LOGFONTA&, RECT&) { p.brdr = 1000; }, true},
+        {"a font that cannot be made", Out::Metafile, 7, [](BarParams&, LOGFONTA& f, RECT&) { f.lfHeight = 40000; }, true},
+        {"modules narrower than a pixel", Out::Bitmap, 6,
+         [](BarParams& p, LOGFONTA&, RECT& r) {
+             std::strcpy(p.data, "KORVEXA-KORVEXA-KORVEXA");
+             r.right = 100;
+         },
+         true},
+        {"a bitmap beyond the pixel limits", Out::Bitmap, 8, [](BarParams&, LOGFONTA&, RECT& r) { r.right = 1000000; }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        BarParams p = kvxtest::Block(8, "KORVEXA");
+        LOGFONTA font = kvxtest::TestFont(10);
+        RECT rect{0, 0, 3500, 1500};
+        row.set(p, font, rect);
+        p.width = -7;
+        p.height = -7;
+        SetDpi(600, 600);
+        EXPECT_FALSE(Draw(row.out, rect, font, p));
+        EXPECT_EQ(p.errcode, row.errcode);
+        EXPECT_EQ(p.width, row.reported ? rect.right - rect.left : -7);
+        EXPECT_EQ(p.height, row.reported ? rect.bottom - rect.top : -7);
+    }
+}
+
 #if !defined(KVX_SANITIZED)
 // Under a memory limit (a forked child with an address-space cap; the sanitizers' runtimes map
 // too much for one): a bitmap or DIB that cannot be had is error 8 and no handle, where the DIB
