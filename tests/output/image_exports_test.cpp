@@ -305,12 +305,37 @@ TEST_F(ImageExports, PngCarriesTheResolutionItWasDrawnAt) {
     }
 }
 
-TEST_F(ImageExports, UnlistedExtensionWritesNothing) {
-    const std::string path = Path("label.txt");
-    RECT r = rect_;
-    EXPECT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 0);
-    EXPECT_EQ(p_.errcode, 0);
-    EXPECT_NE(access(path.c_str(), F_OK), 0);
+TEST_F(ImageExports, FormatsTheCallDoesNotWriteAreErrorTenAndWriteNothing) {
+    SIZE size{200, 50};
+    const struct {
+        const char* name;
+        const char* file;  // null: no file name at all
+        int call;          // 0 BarCodef, 1 BarCodef2, 2 whole pixels
+    } rows[] = {
+        {"an unlisted extension", "label.txt", 0},
+        {"a name without an extension", "label", 0},
+        {"no file name", nullptr, 0},
+        {"a DIB is written at a pixel size only", "label.dib", 0},
+        {"a metafile is not written at a pixel size", "label.wmf", 1},
+        {"nor is an SVG", "label.svg", 1},
+        {"an unlisted extension at a pixel size", "label.jpg", 1},
+        {"an unlisted extension in whole pixels", "label.tif", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = row.file != nullptr ? Path(row.file) : std::string();
+        const char* name = row.file != nullptr ? path.c_str() : nullptr;
+        RECT r = rect_;
+        p_.errcode = 0;
+        p_.width = -7;
+        const int32_t result = row.call == 0   ? BarCodef(nullptr, &r, &font_, &p_, name)
+                               : row.call == 1 ? BarCodef2(nullptr, nullptr, &r, &font_, &size, &p_, name)
+                                               : KvxBarCodefWholePixels(nullptr, &r, &font_, &p_, name);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(p_.errcode, KVX_ERR_FILE);
+        EXPECT_EQ(p_.width, -7) << "nothing was drawn";
+    }
+    EXPECT_EQ(Shell("ls -A '" + dir_ + "'"), "");
 }
 
 TEST_F(ImageExports, UnwritableFileIsErrorTenAndLeavesNothing) {
