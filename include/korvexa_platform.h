@@ -318,6 +318,27 @@ KVX_API int KvxGetStoredSetting(const char *name, char *text, int size, int32_t 
 KVX_API KvxBOOL KvxSetStoredSetting(const char *name, const char *text);
 KVX_API KvxBOOL KvxCanShowDialogs(void);
 
+/* Data checks and messages (the library's own calls). Each writes a NUL-terminated message of
+ * at most 255 characters into message (size bytes with the NUL; cut to fit; nothing when
+ * message is null or size is 0 or less) and returns the error code (KVX_ERR_...) it describes.
+ * KvxCheckGs1: the GS1 syntax of element strings written as GS1-128 takes them, the AIs in
+ * parentheses, "(01)09501101530003(17)250101(10)AB12": each AI known, its value of the right
+ * length and characters, check digits, dates and the decimal-point AIs. 0 (message empty)
+ * when valid; else 1 a value of the wrong length, 4 a character outside its set, 9 any other
+ * rule, with a message naming the AI, the position in its value and the rule:
+ * "(01): check digit is 1, not 4", "(17): month 13 at position 3".
+ * KvxDescribeError: what to tell a user about a block. After a failed drawing (errcode not 0)
+ * the failure in terms of the data: "EAN-13 takes 12 digits with achk, 13 without; this has
+ * 14", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %",
+ * "EAN-13 check digit is 7, not 8"; it returns that errcode. For a block whose errcode is 0
+ * (drawn, or not drawn yet) the checks of the standards its data follows, which the drawing
+ * exports do not make: GS1 syntax (GS1-128, EAN-14, SSCC, DataBar), check digits typed
+ * (ISBN, ISSN, ISMN, EAN/UPC and ITF-14 with achk clear, SSCC, EAN-14): the errcode a check
+ * gives (9 for a check digit), or 0 with an empty message when there is nothing to say.
+ * -1 for a null params. */
+KVX_API int32_t KvxCheckGs1(const char *data, char *message, int size);
+KVX_API int32_t KvxDescribeError(const BarParams *params, char *message, int size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -280,6 +280,11 @@ TEST_F(Code128RoundTrip, Gs1ElementStringsReadAsGs1) {
     }
 }
 
+// (235) is the one AI under prefix 23, of variable length: the reader must see where it ends.
+TEST_F(Code128RoundTrip, ThirdPartyGtinExtensionEndsWithItsSeparator) {
+    ExpectReads(10, "(235)ABC(10)X", "235ABC\x1D" "10X", "]C1");
+}
+
 TEST_F(Code128RoundTrip, FixedLengthGs1Codes) {
     ExpectReads(45, "1234567890123", "0112345678901231", "]C1");
     ExpectReads(45, "12345678901234", "0112345678901231", "]C1");

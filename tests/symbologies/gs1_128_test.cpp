@@ -36,6 +36,7 @@ TEST(Gs1Separators, InsertedAfterVariableLengthFields) {
         {"(10)ABC", "(10)ABC", "never after the last field"},
         {"(17)261231(11)260101(10)X", "(17)261231(11)260101(10)X", "predefined-length fields"},
         {"(41)1234567890123(240)A(3103)000123", "(41)1234567890123(240)A|(3103)000123", "prefix 41 fixed, 24 variable"},
+        {"(235)ABC(10)X", "(235)ABC|(10)X", "prefix 23: its AI (235) is of variable length"},
         {"(10)AB\xCC(21)CD", "(10)AB|(21)CD", "an FNC1 already there is not doubled"},
         {"(10)1(21", "(10)1(21", "missing ')': unchanged"},
         {"(10)AB(21)CD(30", "(10)AB(21)CD(30", "missing ')' later: earlier separators dropped too"},
@@ -59,7 +60,7 @@ TEST(Gs1Separators, PredefinedLengthPrefixes) {
         const char prefix[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), 0};
         if (IsPredefinedLengthPrefix(prefix)) fixed += std::string(prefix) + " ";
     }
-    EXPECT_EQ(fixed, "00 01 02 03 04 11 12 13 14 15 16 17 18 19 20 23 31 32 33 34 35 36 41 ");
+    EXPECT_EQ(fixed, "00 01 02 03 04 11 12 13 14 15 16 17 18 19 20 31 32 33 34 35 36 41 ");
 }
 
 class Gs1Prepare : public Code128Controls {};

@@ -20,7 +20,8 @@ bool AllDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), IsDi
 bool IsPredefinedLengthPrefix(std::string_view prefix) {
     if (prefix.size() < 2 || !IsDigit(prefix[0]) || !IsDigit(prefix[1])) return false;
     const int n = (prefix[0] - '0') * 10 + (prefix[1] - '0');
-    return n <= 4 || (n >= 11 && n <= 20) || n == 23 || (n >= 31 && n <= 36) || n == 41;
+    // Not 23: its one AI, (235), is of variable length (prefix 23 once held fixed-length AIs).
+    return n <= 4 || (n >= 11 && n <= 20) || (n >= 31 && n <= 36) || n == 41;
 }
 
 void InsertFnc1Separators(std::string& data) {
