@@ -80,6 +80,7 @@ extern "C" {
 #define KVX_CLIP_STROKE_PRECIS 0x02
 
 /* device capabilities */
+#define KVX_TECHNOLOGY 2
 #define KVX_HORZSIZE 4
 #define KVX_VERTSIZE 6
 #define KVX_HORZRES 8
@@ -88,6 +89,12 @@ extern "C" {
 #define KVX_PLANES 14
 #define KVX_LOGPIXELSX 88
 #define KVX_LOGPIXELSY 90
+/* TECHNOLOGY: a vector device (edges anywhere), a raster display (edges on whole pixels), a metafile */
+#define KVX_DT_PLOTTER 0
+#define KVX_DT_RASDISPLAY 1
+#define KVX_DT_RASPRINTER 2
+#define KVX_DT_RASCAMERA 3
+#define KVX_DT_METAFILE 5
 
 /* object types */
 #define KVX_OBJ_PEN 1
@@ -184,6 +191,12 @@ extern "C" {
 #define CLIP_LH_ANGLES KVX_CLIP_LH_ANGLES
 #define CLIP_STROKE_PRECIS KVX_CLIP_STROKE_PRECIS
 
+#define TECHNOLOGY KVX_TECHNOLOGY
+#define DT_PLOTTER KVX_DT_PLOTTER
+#define DT_RASDISPLAY KVX_DT_RASDISPLAY
+#define DT_RASPRINTER KVX_DT_RASPRINTER
+#define DT_RASCAMERA KVX_DT_RASCAMERA
+#define DT_METAFILE KVX_DT_METAFILE
 #define HORZSIZE KVX_HORZSIZE
 #define VERTSIZE KVX_VERTSIZE
 #define HORZRES KVX_HORZRES

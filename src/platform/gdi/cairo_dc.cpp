@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kvx::gdi {
 namespace {
@@ -11,20 +12,51 @@ struct CairoDc : Dc {
     CairoDc() : Dc(DcKind::Cairo) {}
     ~CairoDc() override { cairo_destroy(static_cast<cairo_t*>(cairo)); }
     cairo_matrix_t matrix{};
+    bool exact = false;  // a vector surface: edges between device units are kept
 };
+
+// Surfaces that keep geometry as numbers rather than pixels.
+bool VectorSurface(cairo_surface_t* s) {
+    switch (cairo_surface_get_type(s)) {
+        case CAIRO_SURFACE_TYPE_PDF:
+        case CAIRO_SURFACE_TYPE_PS:
+        case CAIRO_SURFACE_TYPE_SVG:
+        case CAIRO_SURFACE_TYPE_RECORDING:
+        case CAIRO_SURFACE_TYPE_SCRIPT: return true;
+        default: return false;
+    }
+}
+
+void FillDeviceBox(Dc* d, double left, double top, double right, double bottom, COLORREF c) {
+    auto* cr = static_cast<cairo_t*>(d->cairo);
+    cairo_save(cr);
+    cairo_set_matrix(cr, &CairoDeviceMatrix(d));
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 }  // namespace
 
 const cairo_matrix_t& CairoDeviceMatrix(const Dc* d) { return static_cast<const CairoDc*>(d)->matrix; }
 
-void CairoFill(Dc* d, const RECT& r, COLORREF c) {
-    auto* cr = static_cast<cairo_t*>(d->cairo);
-    cairo_save(cr);
-    cairo_set_matrix(cr, &CairoDeviceMatrix(d));
-    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_fill(cr);
-    cairo_restore(cr);
+void CairoFill(Dc* d, const RECT& r, COLORREF c) { FillDeviceBox(d, r.left, r.top, r.right, r.bottom, c); }
+
+void CairoFillLogical(Dc* d, int left, int top, int right, int bottom, COLORREF c) {
+    if (!static_cast<const CairoDc*>(d)->exact) {
+        const RECT r = ToDeviceRect(d->st.map, left, top, right, bottom);
+        if (r.left < r.right && r.top < r.bottom) CairoFill(d, r, c);
+        return;
+    }
+    // Held within device coordinates, like the rounded edges.
+    static constexpr double kLimit = 1 << 29;
+    auto at = [](double v) { return std::clamp(v, -kLimit, kLimit); };
+    double l = at(DeviceXf(d->st.map, left)), r = at(DeviceXf(d->st.map, right));
+    double t = at(DeviceYf(d->st.map, top)), b = at(DeviceYf(d->st.map, bottom));
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    if (l < r && t < b) FillDeviceBox(d, l, t, r, b, c);
 }
 
 }  // namespace kvx::gdi
@@ -38,6 +70,8 @@ HDC CreateCairoDC(void* cairo, int dpi_x, int dpi_y) {
     auto* dc = new CairoDc;
     dc->cairo = cairo_reference(cr);
     cairo_get_matrix(cr, &dc->matrix);
+    dc->exact = VectorSurface(cairo_get_target(cr));
+    dc->caps.technology = dc->exact ? DT_PLOTTER : DT_RASDISPLAY;
     dc->caps.dpiX = dpi_x;
     dc->caps.dpiY = dpi_y;
     // An image target gives its size; other surfaces report a page of A4 at the resolution.

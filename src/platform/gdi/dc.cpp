@@ -193,7 +193,7 @@ int GetDeviceCaps(HDC dc, int index) {
     if (d == nullptr) return 0;
     const Caps& c = d->caps;
     switch (index) {
-        case 2: return d->type == DcKind::Meta ? 5 : 1;  // TECHNOLOGY: metafile or raster display
+        case TECHNOLOGY: return d->type == DcKind::Meta ? DT_METAFILE : c.technology;
         case HORZSIZE: return c.horzMm;
         case VERTSIZE: return c.vertMm;
         case HORZRES: return c.horzRes;

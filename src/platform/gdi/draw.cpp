@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/gdi/cairo_context.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
 
@@ -34,6 +35,14 @@ void FillOn(Dc* d, const RECT& r, COLORREF colour) {
         FillDevice(*bmp, r.left, r.top, r.right, r.bottom, colour);
 }
 
+// Fills a logical rectangle: a cairo DC maps it itself (a vector surface keeps its edges exact).
+void FillLogical(Dc* d, int left, int top, int right, int bottom, COLORREF colour) {
+    if (d->type == DcKind::Cairo)
+        CairoFillLogical(d, left, top, right, bottom, colour);
+    else
+        FillOn(d, ToDeviceRect(d->st.map, left, top, right, bottom), colour);
+}
+
 }  // namespace
 }  // namespace kvx::gdi
 
@@ -57,7 +66,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         return 1;
     }
     if (b->style == BS_NULL) return 1;
-    FillOn(d, ToDeviceRect(d->st.map, rect->left, rect->top, rect->right, rect->bottom), b->colour);
+    FillLogical(d, rect->left, rect->top, rect->right, rect->bottom, b->colour);
     return 1;
 }
 
@@ -85,7 +94,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     }
     if (w < 1) w = 1;
     if (brush->style != BS_NULL && brush->colour == pen->colour) {
-        FillOn(d, r, brush->colour);  // outline and interior in one colour: a recorded FillRect
+        FillLogical(d, left, top, right, bottom, brush->colour);  // outline and interior in one colour: a recorded FillRect
         return TRUE;
     }
     if (brush->style != BS_NULL) FillOn(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush->colour);

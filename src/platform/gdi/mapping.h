@@ -12,6 +12,7 @@ struct Caps {
     int horzRes = 1920, vertRes = 1080;
     int horzMm = 508, vertMm = 286;
     int bpp = 32;
+    int technology = DT_RASDISPLAY;  // TECHNOLOGY: DT_PLOTTER for a device that keeps edges between its units
 };
 
 struct Mapping {
