@@ -55,7 +55,8 @@ from PIL import Image
 
 
 def texts(picture):
-    return sorted(result.text for result in zxingcpp.read_barcodes(picture.convert("L")))
+    # ZXing 1.4 asserts when its downscaled pass meets a symbol twice; the full size suffices.
+    return sorted(result.text for result in zxingcpp.read_barcodes(picture.convert("L"), try_downscale=False))
 
 
 def check(what, found, expected):

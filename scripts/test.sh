@@ -19,6 +19,10 @@ run_suite() {
 
 echo "== tests =="
 run_suite build
+# The host examples (C, GTK 3 under a virtual X server, Python), built and run against an
+# installed copy of the build, and what they draw read back by ZXing.
+echo "== host examples =="
+bash examples/run_examples.sh build
 if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

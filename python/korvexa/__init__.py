@@ -26,7 +26,7 @@ from typing import TYPE_CHECKING, Any, Iterator, List, Tuple, Union
 
 from ._errors import Error, raise_for
 from ._library import Point, Size, byref, lib
-from ._request import OPTIONS, Request, Symbology, catalogue
+from ._request import OPTIONS, Request, Symbology, catalogue, windows1252
 
 if TYPE_CHECKING:
     import cairo
@@ -38,6 +38,7 @@ __all__ = [
     "OPTIONS",
     "Symbol",
     "Symbology",
+    "check_gs1",
     "draw",
     "draw_on",
     "image",
@@ -58,6 +59,20 @@ Data = Union[str, bytes]
 def symbologies() -> List[Symbology]:
     """Every symbology of the catalogue: code, name, fixed length, check digit, add-on, nominal size."""
     return list(catalogue())
+
+
+def check_gs1(data: Data) -> None:
+    """Checks GS1 element strings as GS1-128 takes them, the AIs in parentheses
+    ("(01)09501101530003(17)250101(10)AB12"): each AI known, its value of the right length and
+    characters, check digits, dates. Raises korvexa.Error naming the AI, the position and the
+    rule ("(01): check digit is 1, not 4") when they are not valid."""
+    raw = windows1252(data) if isinstance(data, str) else bytes(data)
+    if b"\0" in raw:
+        raise Error(4, f"the data holds a NUL character (character {raw.index(0) + 1})")
+    message = ctypes.create_string_buffer(256)
+    errcode = lib.KvxCheckGs1(raw, message, len(message))
+    if errcode:
+        raise Error(errcode, message.value.decode("cp1252"))
 
 
 def pattern(symbology: Union[int, str], data: Data, **options: Any) -> str:
@@ -252,6 +267,7 @@ def _draw_on(request: Request, ctx: Any, x: float, y: float, dpi: int) -> Tuple[
     p, font = request.block(), request.font_record()
     left, top, right, bottom = request.rect
     size = Size(right - left, bottom - top)
+    path = ctx.copy_path()  # the library's drawing uses the context's path: the host's is put back
     ctx.save()
     try:
         ctx.translate(x, y)
@@ -264,6 +280,8 @@ def _draw_on(request: Request, ctx: Any, x: float, y: float, dpi: int) -> Tuple[
             lib.KvxDeleteDC(dc)
     finally:
         ctx.restore()
+        ctx.new_path()
+        ctx.append_path(path)
     if p.errcode != 0:
         raise_for(p)
     return size.cx * dpi / 2540, size.cy * dpi / 2540

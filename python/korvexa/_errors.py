@@ -8,6 +8,7 @@ from typing import Optional
 from ._library import BarParams, byref, lib
 
 _MESSAGE_SIZE = 32  # ErrorMess writes at most 26 bytes
+_DETAIL_SIZE = 256  # KvxDescribeError and KvxCheckGs1 write at most 255 characters
 
 
 def message_of(errcode: int) -> str:
@@ -39,6 +40,15 @@ class Error(ValueError):
         return (type(self), (self.errcode, self.detail))
 
 
+def described(params: BarParams) -> "tuple[int, str]":
+    """The library's account of a block (KvxDescribeError): after a failed drawing, the failure
+    in terms of the data; before one, what the standards its data follows refuse (0: nothing)."""
+    text = ctypes.create_string_buffer(_DETAIL_SIZE)
+    errcode = lib.KvxDescribeError(byref(params), text, _DETAIL_SIZE)
+    return errcode, text.value.decode("cp1252")
+
+
 def raise_for(params: BarParams) -> None:
     """Raises the Error of a failed drawing: its errcode, described."""
-    raise Error(params.errcode if params.errcode > 0 else 8)
+    errcode = params.errcode if params.errcode > 0 else 8
+    raise Error(errcode, described(params)[1] if params.errcode > 0 else None)

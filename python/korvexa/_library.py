@@ -97,6 +97,13 @@ _PROTOTYPES = {
     "GetDpi": (None, [POINTER(_int), POINTER(_int)]),
     "BarCodep": (_int, [c_char_p, _Block]),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
+    "KvxBarCodeToMemory": (
+        _int,
+        [c_void_p, POINTER(Rect), _Font, _Block, c_char_p, POINTER(c_void_p), POINTER(c_size_t)],
+    ),
+    "KvxFreeMemory": (None, [c_void_p]),
+    "KvxDescribeError": (_int, [_Block, c_char_p, c_int]),
+    "KvxCheckGs1": (_int, [c_char_p, c_char_p, c_int]),
     "KvxCreateCairoDC": (c_void_p, [c_void_p, c_int, c_int]),
     "KvxDeleteDC": (_int, [c_void_p]),
     "KvxLiveObjects": (c_int, []),

@@ -6,7 +6,7 @@ from __future__ import annotations
 import functools
 from typing import Any, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
 
-from ._errors import Error
+from ._errors import Error, described
 from ._library import BarParams, LogFont, Rect, byref, lib
 
 CODE_COUNT = 72  # symbology codes 0 to 71
@@ -165,7 +165,10 @@ _NUMBERS = {
 _FLAGS = {"margi": 0x01, "hbear": 0x02, "transp": 0x04, "ebear": 0x08, "ex1": 0x10, "ex2": 0x20}
 _JUSTIFICATION = {"left": 1, "right": 2, "centre": 0, "center": 0}
 OPTIONS = tuple(
-    sorted([*_SWITCHES, *_NUMBERS, *_FLAGS, "fcolour", "bcolour", "just", "font", "font_size", "bold", "italic", "rect"])
+    sorted(
+        [*_SWITCHES, *_NUMBERS, *_FLAGS, "fcolour", "bcolour", "just", "font", "font_size", "bold", "italic", "rect",
+         "check"]
+    )
 )
 
 
@@ -235,9 +238,12 @@ class Request:
         if "orien" in options and "orientation" in options:
             raise TypeError(f"{function}() takes orien or orientation, not both")
         achk: Optional[bool] = None
+        check = True
         for name, value in options.items():
             if name == "achk":
                 achk = _switch(name, value)
+            elif name == "check":
+                check = _switch(name, value)
             elif name in _SWITCHES:
                 setattr(p, _SWITCHES[name], int(_switch(name, value)))
             elif name in _NUMBERS:
@@ -271,6 +277,11 @@ class Request:
         p.code = symbology_code(symbology)
         p.data = library_data(data)
         p.achk = int(self._adds_check(p) if achk is None else achk)
+        if check:
+            # What the drawing would take but a standard refuses: GS1 syntax, a check digit typed.
+            errcode, detail = described(p)
+            if errcode > 0:
+                raise Error(errcode, detail)
         self.params, self.font, self.rect = p, font, rect
 
     @staticmethod

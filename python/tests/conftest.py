@@ -42,7 +42,8 @@ def decode(picture: Image.Image) -> list[str]:
     """The texts ZXing reads in an image (a white frame added: quiet zones are the symbol's own)."""
     framed = Image.new("L", (picture.width + 40, picture.height + 40), 255)
     framed.paste(picture.convert("L"), (20, 20))
-    return [result.text for result in zxingcpp.read_barcodes(framed)]
+    # ZXing 1.4 asserts when its downscaled pass meets some symbols twice; the full size suffices.
+    return [result.text for result in zxingcpp.read_barcodes(framed, try_downscale=False)]
 
 
 def cli(*args: str, check: bool = True) -> subprocess.CompletedProcess:

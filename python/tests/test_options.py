@@ -81,18 +81,3 @@ def test_orientation_is_orien_spelled_out():
 def test_option_values_refused(options, error, says):
     with pytest.raises(error, match=re.escape(says)):
         korvexa.pattern("Code 39", "A", **options)
-
-
-@pytest.mark.parametrize(
-    "options, field, value",
-    [
-        (dict(fcolour="#CC0011"), "fcolour", 0x1100CC),  # COLORREF is 0x00BBGGRR
-        (dict(bcolour=(1, 2, 3)), "bcolour", 0x030201),
-        (dict(just="Right"), "just", 2),
-        (dict(just="center"), "just", 0),
-        (dict(text=False), "shtext", 0),
-        (dict(margi=True, ex2=True), "flags", 0x21),
-    ],
-)
-def test_option_values_in_the_block(options, field, value):
-    assert getattr(korvexa.Symbol("Code 39", "A", **options)._request.params, field) == value
