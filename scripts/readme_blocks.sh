@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the README's examples (or another page's) as one shell script, in their order: its ```sh
 # blocks as they are, each ```c block as a command writing it to host.c (the file the next block
-# builds).
+# builds), each ```python block as a python3 run of it.
 #   readme_blocks.sh SECTION...            the blocks under these "## " headings
 #   readme_blocks.sh --except SECTION...   the blocks under every other heading
 #   readme_blocks.sh --all                 every block
@@ -20,11 +20,13 @@ printf '%s\n' "$@" | awk -v mode="$mode" '
   /^```/ {
     if (!fence) {
       lang = substr($0, 4); fence = 1
-      take = (lang == "sh" || lang == "c") && ((mode == "only") == (section in wanted))
+      take = (lang == "sh" || lang == "c" || lang == "python") && ((mode == "only") == (section in wanted))
       if (take && lang == "c") print "cat > host.c <<'\''KVX_README_C'\''"
+      if (take && lang == "python") print "python3 - <<'\''KVX_README_PY'\''"
       next
     }
     if (take && lang == "c") print "KVX_README_C"
+    if (take && lang == "python") print "KVX_README_PY"
     fence = 0; take = 0; next
   }
   fence && take { print }
