@@ -48,7 +48,9 @@ def decode(picture: Image.Image) -> list[str]:
 
 def cli(*args: str, check: bool = True) -> subprocess.CompletedProcess:
     """The korvexa tool of the same build."""
-    return subprocess.run([os.environ["KORVEXA_CLI"], *args], capture_output=True, check=check)
+    # A sanitized tool carries its runtime itself: the one preloaded for Python is not for it.
+    env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    return subprocess.run([os.environ["KORVEXA_CLI"], *args], capture_output=True, check=check, env=env)
 
 
 @pytest.fixture(autouse=True)
