@@ -26,7 +26,7 @@ from typing import TYPE_CHECKING, Any, Iterator, List, Tuple, Union
 
 from ._errors import Error, raise_for
 from ._library import Point, Size, byref, lib
-from ._request import OPTIONS, Request, Symbology, catalogue, windows1252
+from ._request import OPTIONS, Request, Symbology, by_code, catalogue, windows1252
 
 if TYPE_CHECKING:
     import cairo
@@ -132,7 +132,7 @@ class Symbol:
     @property
     def name(self) -> str:
         """The symbology's catalogue name."""
-        return next(s.name for s in catalogue() if s.code == self.code)
+        return by_code()[self.code].name
 
     @property
     def text(self) -> str:

@@ -1,8 +1,4 @@
-"""The shared library and the C types of its interface (korvexa.h, korvexa_platform.h).
-
-ctypes calls a function of a ``CDLL`` with the GIL released, so drawings on many Python threads
-run at once in the library.
-"""
+"""The shared library and the C types of its interface (korvexa.h, korvexa_platform.h)."""
 
 from __future__ import annotations
 
@@ -88,26 +84,48 @@ assert ctypes.sizeof(BarParams) == 292 and ctypes.sizeof(LogFont) == 60
 _Block = POINTER(BarParams)
 _Font = POINTER(LogFont)
 
-# name: (result, argument types)
-_PROTOTYPES = {
-    "BarInit": (_int, [_Block]),
-    "BarInfo": (_int, [c_void_p, _int, _Block]),
-    "ErrorMess": (_int, [POINTER(_int), c_char_p]),
-    "SetDpi": (None, [_int, _int]),
-    "GetDpi": (None, [POINTER(_int), POINTER(_int)]),
+# name: (result, argument types). The drawing calls are made with the GIL released, so that
+# other Python threads run meanwhile; the short ones keep it, since giving it up and taking it
+# back costs more than they do when threads wait for it.
+_DRAWING = {
     "BarCodep": (_int, [c_char_p, _Block]),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
     "KvxBarCodeToMemory": (
         _int,
         [c_void_p, POINTER(Rect), _Font, _Block, c_char_p, POINTER(c_void_p), POINTER(c_size_t)],
     ),
-    "KvxFreeMemory": (None, [c_void_p]),
+}
+_QUICK = {
     "KvxDescribeError": (_int, [_Block, c_char_p, c_int]),
     "KvxCheckGs1": (_int, [c_char_p, c_char_p, c_int]),
+    "BarInit": (_int, [_Block]),
+    "BarInfo": (_int, [c_void_p, _int, _Block]),
+    "ErrorMess": (_int, [POINTER(_int), c_char_p]),
+    "SetDpi": (None, [_int, _int]),
+    "GetDpi": (None, [POINTER(_int), POINTER(_int)]),
+    "KvxFreeMemory": (None, [c_void_p]),
     "KvxCreateCairoDC": (c_void_p, [c_void_p, c_int, c_int]),
     "KvxDeleteDC": (_int, [c_void_p]),
     "KvxLiveObjects": (c_int, []),
 }
+
+
+class Library:
+    """The library's functions: drawing ones through ctypes.CDLL (the GIL released), short ones
+    through ctypes.PyDLL (the GIL kept), both over the one loaded library."""
+
+    def __init__(self, path: str) -> None:
+        self.path = path
+        drawing, quick = ctypes.CDLL(path), ctypes.PyDLL(path)
+        missing = [name for name in (*_DRAWING, *_QUICK) if not hasattr(drawing, name)]
+        if missing:
+            raise OSError(f"{path} is older than this package: it has no {', '.join(missing)}")
+        for handle, table in ((drawing, _DRAWING), (quick, _QUICK)):
+            for name, (result, arguments) in table.items():
+                function = getattr(handle, name)
+                function.restype = result
+                function.argtypes = arguments
+                setattr(self, name, function)
 
 
 def _candidates() -> list[str]:
@@ -125,23 +143,13 @@ def _candidates() -> list[str]:
     return found
 
 
-def _load() -> ctypes.CDLL:
+def _load() -> Library:
     failures = []
     for candidate in _candidates():
         try:
-            lib = ctypes.CDLL(candidate)
+            return Library(candidate)
         except OSError as error:
             failures.append(str(error))
-            continue
-        missing = [name for name in _PROTOTYPES if not hasattr(lib, name)]
-        if missing:
-            failures.append(f"{candidate} is older than this package: it has no {', '.join(missing)}")
-            continue
-        for name, (result, arguments) in _PROTOTYPES.items():
-            function = getattr(lib, name)
-            function.restype = result
-            function.argtypes = arguments
-        return lib
     raise ImportError(
         "korvexa cannot load its library libkorvexa.so.1 (" + "; ".join(failures) + "). Install the "
         "package with 'cmake --install', or name the library in KORVEXA_LIBRARY."
@@ -150,4 +158,4 @@ def _load() -> ctypes.CDLL:
 
 lib = _load()
 
-__all__ = ["BarParams", "LogFont", "Rect", "Point", "Size", "lib", "byref", "c_char", "c_void_p", "c_size_t"]
+__all__ = ["BarParams", "LogFont", "Rect", "Point", "Size", "lib", "byref"]

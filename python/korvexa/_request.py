@@ -63,6 +63,16 @@ def catalogue() -> Tuple[Symbology, ...]:
     return tuple(entries)
 
 
+@functools.lru_cache(maxsize=None)
+def by_code() -> Mapping[int, Symbology]:
+    return {entry.code: entry for entry in catalogue()}
+
+
+@functools.lru_cache(maxsize=None)
+def _by_name() -> Mapping[str, int]:
+    return {_normal(entry.name): entry.code for entry in catalogue()}
+
+
 def _normal(name: str) -> str:
     """A name as compared: lower case, without spaces, hyphens and '/'."""
     return "".join(c for c in name.lower() if c not in " -/")
@@ -83,21 +93,20 @@ def symbology_code(symbology: Union[int, str]) -> int:
     """The code of a symbology given by number or by name in any spelling ("EAN-13", "ean13")."""
     if isinstance(symbology, bool) or not isinstance(symbology, (int, str)):
         raise TypeError(f"a symbology is a code (int) or a name (str), not {type(symbology).__name__}")
-    known = {entry.code: entry for entry in catalogue()}
     if isinstance(symbology, str) and symbology.isascii() and symbology.isdigit():
         symbology = int(symbology) if len(symbology) <= 3 else CODE_COUNT
     if isinstance(symbology, int):
-        if symbology not in known:
+        if symbology not in by_code():
             raise Error(_ERR_CODE, f"no symbology has the code {symbology} (0 to 71, see korvexa.symbologies())")
         return symbology
     wanted = _normal(symbology)
-    for entry in known.values():
-        if wanted and _normal(entry.name) == wanted:
-            return entry.code
+    code = _by_name().get(wanted)
+    if code is not None:
+        return code
     # A near miss: the closest names, up to a third of the typed length away.
     limit = max(1, len(wanted) // 3)
     near = sorted(
-        ((d, entry.name) for entry in known.values() if (d := _distance(wanted, _normal(entry.name))) <= limit),
+        ((d, entry.name) for entry in catalogue() if (d := _distance(wanted, _normal(entry.name))) <= limit),
         key=lambda pair: pair[0],
     )
     detail = f"unknown symbology {symbology!r}"
@@ -287,7 +296,7 @@ class Request:
     @staticmethod
     def _adds_check(p: BarParams) -> bool:
         """Without achk, a fixed-length symbology's check digit is added when the data lacks it."""
-        entry = next(e for e in catalogue() if e.code == p.code)
+        entry = by_code()[p.code]
         return entry.check and entry.length > 0 and len(p.data) == entry.length + entry.addon - 1
 
     def block(self) -> BarParams:
