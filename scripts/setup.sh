@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
   libgtk-3-dev libx11-dev xvfb xauth
-  python3 python3-venv python3-pytest python3-zxing-cpp python3-pil python3-cairo  # the Python package's tests
+  python3 python3-venv python3-pytest python3-zxing-cpp python3-pil python3-cairo python3-mypy  # the Python package's tests
   libzint-dev  # benchmarks only: bench/vs_zint measures libzint beside the library; no test needs it
 )
 

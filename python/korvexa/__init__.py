@@ -30,7 +30,7 @@ from ._request import OPTIONS, Request, Symbology, by_code, catalogue, windows12
 
 if TYPE_CHECKING:
     import cairo
-    from PIL import Image
+    from PIL import Image  # type: ignore[import]  # Debian's Pillow has no type hints
 
 __all__ = [
     "Error",
@@ -259,7 +259,10 @@ def _cairo_pointer(ctx: Any) -> int:
     header = object.__basicsize__
     if sys.implementation.name != "cpython" or cairo.Context.__basicsize__ != header + 2 * ctypes.sizeof(ctypes.c_void_p):
         raise TypeError("draw_on knows the cairo.Context of pycairo on CPython only")
-    return ctypes.c_void_p.from_address(id(ctx) + header).value
+    pointer = ctypes.c_void_p.from_address(id(ctx) + header).value
+    if pointer is None:
+        raise TypeError("draw_on needs a cairo.Context that has a cairo context")
+    return pointer
 
 
 def _draw_on(request: Request, ctx: Any, x: float, y: float, dpi: int) -> Tuple[float, float]:

@@ -36,7 +36,7 @@ class Error(ValueError):
         self.detail = detail or None
         super().__init__(self.message + (": " + detail if detail else ""))
 
-    def __reduce__(self):  # pickled errors (multiprocessing) keep their fields
+    def __reduce__(self) -> "tuple[type, tuple[int, Optional[str]]]":  # pickled errors keep their fields
         return (type(self), (self.errcode, self.detail))
 
 

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import ctypes
 import os
+from typing import Any, Dict, List, Tuple
 from ctypes import POINTER, byref, c_char, c_char_p, c_int, c_int32, c_size_t, c_uint32, c_void_p
 
 _int = c_int32
@@ -87,7 +88,8 @@ _Font = POINTER(LogFont)
 # name: (result, argument types). The drawing calls are made with the GIL released, so that
 # other Python threads run meanwhile; the short ones keep it, since giving it up and taking it
 # back costs more than they do when threads wait for it.
-_DRAWING = {
+_Table = Dict[str, Tuple[Any, List[Any]]]
+_DRAWING: _Table = {
     "BarCodep": (_int, [c_char_p, _Block]),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
     "KvxBarCodeToMemory": (
@@ -95,7 +97,7 @@ _DRAWING = {
         [c_void_p, POINTER(Rect), _Font, _Block, c_char_p, POINTER(c_void_p), POINTER(c_size_t)],
     ),
 }
-_QUICK = {
+_QUICK: _Table = {
     "KvxDescribeError": (_int, [_Block, c_char_p, c_int]),
     "KvxCheckGs1": (_int, [c_char_p, c_char_p, c_int]),
     "BarInit": (_int, [_Block]),
@@ -113,6 +115,9 @@ _QUICK = {
 class Library:
     """The library's functions: drawing ones through ctypes.CDLL (the GIL released), short ones
     through ctypes.PyDLL (the GIL kept), both over the one loaded library."""
+
+    def __getattr__(self, name: str) -> Any:  # the functions, set from the tables
+        raise AttributeError(name)
 
     def __init__(self, path: str) -> None:
         self.path = path
@@ -134,7 +139,7 @@ def _candidates() -> list[str]:
         return [explicit]  # a library asked for by name is the one to use, or none
     found = []
     try:
-        from . import _location  # written by the install: the library of the same prefix
+        from . import _location  # type: ignore[attr-defined]  # written by the install: the library of the prefix
     except ImportError:
         pass
     else:
