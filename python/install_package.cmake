@@ -22,6 +22,10 @@ file(INSTALL DESTINATION "${package}" TYPE FILE FILES ${sources} "${KVX_PY_SOURC
 
 # The library of the same prefix, named relative to the package so that the tree can be moved.
 file(RELATIVE_PATH library "${package}" "${prefix}/${KVX_PY_LIBRARY}")
-file(WRITE "${KVX_PY_BINARY}/_location.py"
+# Named by the destination, so that installs to several prefixes at once do not share the file.
+string(SHA1 key "$ENV{DESTDIR}${package}")
+set(location "${KVX_PY_BINARY}/location-${key}.py")
+file(WRITE "${location}"
      "\"\"\"Where the install put the library, relative to this folder.\"\"\"\n\nLIBRARY = \"${library}\"\n")
-file(INSTALL DESTINATION "${package}" TYPE FILE FILES "${KVX_PY_BINARY}/_location.py")
+file(INSTALL DESTINATION "${package}" TYPE FILE RENAME _location.py FILES "${location}")
+file(REMOVE "${location}")

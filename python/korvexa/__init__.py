@@ -2,8 +2,12 @@
 
     >>> import korvexa
     >>> png = korvexa.draw("EAN-13", "590123412345", format="png", dpi=300)
-    >>> korvexa.pattern("Code 39", "AB")[:12]
-    '100101101101'
+    >>> png[:4]
+    b'\x89PNG'
+    >>> korvexa.pattern("Code 39", "AB")[:13]  # a light module, then the start character
+    '0100101101101'
+    >>> korvexa.Symbol("EAN-13", "590123412345").text  # the check digit added
+    '5901234123457'
 
 Symbologies are named by code (0 to 71) or by catalogue name in any spelling ("EAN-13",
 "ean13", "Code 128", "code128"), as the ``korvexa`` tool names them; options are the tool's,

@@ -1,4 +1,4 @@
-"""The package's type hints, as a host's type checker reads them (mypy, strict)."""
+"""The package as a host's tools read it: its type hints (mypy, strict) and its docstring examples."""
 
 import os
 import subprocess
@@ -48,3 +48,12 @@ def test_wrong_use_is_found(tmp_path):
     checked = mypy(tmp_path, BAD)
     assert 'Argument 2 to "draw" has incompatible type "int"' in checked.stdout
     assert 'Unsupported operand types for + ("str" and "int")' in checked.stdout
+
+
+def test_the_docstring_examples_run():
+    import doctest
+
+    import korvexa
+
+    failed, tried = doctest.testmod(korvexa, extraglobs={"korvexa": korvexa})
+    assert (failed, tried > 5) == (0, True)
