@@ -208,15 +208,6 @@ std::vector<uint8_t> GlobalBytes(HGLOBAL block) {
     return bytes;
 }
 
-// The creation date is the only part of a file that changes from day to day.
-void MaskEpsDate(std::vector<uint8_t>& bytes) {
-    static constexpr char kDate[] = "%%CreationDate: ";
-    std::string s(bytes.begin(), bytes.end());
-    const size_t at = s.find(kDate);
-    if (at == std::string::npos) return;
-    for (size_t i = at + sizeof kDate - 1; i < s.size() && s[i] != '\r' && s[i] != '\n'; ++i) bytes[i] = 'X';
-}
-
 // Every file read back by a reader of its own: the bitmap formats decoded and compared pixel for
 // pixel with the monochrome bitmap of the same drawing, in the block's colours; the vector files
 // opened as documents of the drawing's size.
@@ -304,7 +295,7 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
         if (kvx::test::Exists(path)) {
             std::vector<uint8_t> bytes = kvx::test::ReadBytes(path);
             ExpectFileShowsTheDrawing(c, ext, bytes, monochrome, p);
-            if (std::string(ext) == "eps") MaskEpsDate(bytes);
+            kvxtest::MaskCreationDates(bytes);
             hash = Hex(Fnv1a64(bytes));
         }
         // The documents of cairo's surfaces are read back, not recorded: their bytes are cairo's.

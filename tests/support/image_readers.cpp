@@ -188,6 +188,17 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void MaskCreationDates(std::vector<uint8_t>& bytes) {
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* key : {"%%CreationDate: ", "/CreationDate ("}) {
+        const size_t at = text.find(key);
+        if (at == std::string::npos) continue;
+        for (size_t i = at + std::strlen(key); i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != ')';
+             ++i)
+            bytes[i] = 'X';
+    }
+}
+
 DecodedImage DecodePng(const std::vector<uint8_t>& bytes) {
     const std::string structure = PngChunks(bytes);
     if (!structure.empty()) return Failed("PNG: " + structure);

@@ -87,4 +87,8 @@ DecodedImage RenderWithLibwmf(const std::string& path, int maxSide);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
+// The one part of a file that follows the clock, the creation date (of an EPS file, of a PDF),
+// overwritten with 'X', so that two files of the same drawing compare equal.
+void MaskCreationDates(std::vector<uint8_t>& bytes);
+
 }  // namespace kvxtest
