@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
+  libpng-dev libgif-dev librsvg2-dev libpoppler-glib-dev  # the tests' independent readers of the files
   libgtk-3-dev libx11-dev xvfb xauth
   python3 python3-venv python3-pytest python3-zxing-cpp python3-pil python3-cairo python3-mypy  # the Python package's tests
   libzint-dev  # benchmarks only: bench/vs_zint measures libzint beside the library; no test needs it

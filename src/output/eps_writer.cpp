@@ -1,5 +1,6 @@
 #include "output/eps_writer.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +72,14 @@ void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtex
     line("0 setlinewidth");
     line("0 " + H + " translate");
     line("1 -1 scale");
-    line("0. 0. " + W + " " + H + " RW");
-    if (coloured) line(RgbColour(colours.bar));  // the bars and the text of the body
+    // RW takes width, height, x, y: the black-on-white file keeps its line of two zero extents
+    // (the page is white anyway); a background of another colour must cover the picture.
+    if (coloured) {
+        line(W + " " + H + " 0. 0. RW");
+        line(RgbColour(colours.bar));  // the bars and the text of the body
+    } else {
+        line("0. 0. " + W + " " + H + " RW");
+    }
     // The recording's x along the symbol and y down from its top, mapped into the picture's
     // y-down space.
     switch (turn) {
@@ -93,12 +100,13 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
     });
 }
 
-bool EncodeEpsRaster(int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW, int32_t rectH,
-                     const ImageColours& colours, ByteWriter& out) {
-    if (rows == nullptr || bytesPerRow < 1 || height < 1) return false;
+bool EncodeEpsRaster(int32_t width, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                     int32_t rectH, const ImageColours& colours, ByteWriter& out) {
+    if (rows == nullptr || width < 1 || height < 1 || (int64_t{width} + 7) / 8 > bytesPerRow) return false;
     const bool coloured = !SameColours(colours, kBlackOnWhite);
-    const std::string b = std::to_string(bytesPerRow);
-    const std::string bits = std::to_string(8 * int64_t{bytesPerRow});
+    const int32_t rowBytes = (width + 7) / 8;  // what `image` reads for a row of the width
+    const std::string b = std::to_string(rowBytes);
+    const std::string bits = std::to_string(width);
     const std::string h = std::to_string(height);
     const std::string W = std::to_string(static_cast<long>(rectW * kRasterScale));
     const std::string H = std::to_string(static_cast<long>(rectH * kRasterScale));
@@ -125,15 +133,17 @@ bool EncodeEpsRaster(int32_t bytesPerRow, int32_t height, const uint8_t* rows, i
     line(coloured ? "imagemask" : "image");
 
     static constexpr char kHex[] = "0123456789abcdef";
-    const size_t total = static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height);
     char piece[16];
     size_t used = 0;
-    for (size_t i = 0; i < total; ++i) {
-        piece[used++] = kHex[rows[i] >> 4];
-        piece[used++] = kHex[rows[i] & 15];
-        if (used == sizeof piece) {
-            out.write(piece, used);
-            used = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow);
+        for (int32_t i = 0; i < rowBytes; ++i) {
+            piece[used++] = kHex[row[i] >> 4];
+            piece[used++] = kHex[row[i] & 15];
+            if (used == sizeof piece) {
+                out.write(piece, used);
+                used = 0;
+            }
         }
     }
     out.write(piece, used);
@@ -144,7 +154,8 @@ bool EncodeEpsRaster(int32_t bytesPerRow, int32_t height, const uint8_t* rows, i
 int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
                        int32_t rectH) {
     return WriteEncodedFile(path, -1, [&](ByteWriter& out) {
-        return EncodeEpsRaster(bytesPerRow, height, rows, rectW, rectH, kBlackOnWhite, out);
+        return bytesPerRow <= INT32_MAX / 8 &&
+               EncodeEpsRaster(8 * bytesPerRow, bytesPerRow, height, rows, rectW, rectH, kBlackOnWhite, out);
     });
 }
 

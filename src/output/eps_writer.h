@@ -46,15 +46,17 @@ void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtex
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
                            const EpsDate& date, EpsTurn turn = EpsTurn::kNone);
 
-// The EPSF-1.2 image of height rows of bytesPerRow bytes (top row first, 1 background, 0 bar)
-// scaled to the rectangle rectW x rectH (0.01 mm). Black on white is an `image` of grey
-// samples; other colours paint the background, then the bars through `imagemask`. False for no
-// rows.
-bool EncodeEpsRaster(int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW, int32_t rectH,
-                     const ImageColours& colours, ByteWriter& out);
+// The EPSF-1.2 image of width x height pixels from rows bytesPerRow apart (top row first, 1
+// background, 0 bar) scaled to the rectangle rectW x rectH (0.01 mm). The image is exactly the
+// width: the padding at the end of a bitmap row is not shown. Black on white is an `image` of
+// grey samples; other colours paint the background, then the bars through `imagemask`. False
+// for no rows, or rows shorter than the width.
+bool EncodeEpsRaster(int32_t width, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                     int32_t rectH, const ImageColours& colours, ByteWriter& out);
 
-// As EncodeEpsRaster, black on white, into a file: -1 when the file was written; 0 for no rows,
-// or when the file cannot be created or written.
+// As EncodeEpsRaster, black on white, an image of every bit of the rows (8 x bytesPerRow
+// wide), into a file: -1 when the file was written; 0 for no rows, or when the file cannot be
+// created or written.
 int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
                        int32_t rectH);
 

@@ -106,7 +106,7 @@ bool EncodeBitmap(const DrawContext& ctx, ImageFormat format, HBITMAP bitmap, bo
     if (format == ImageFormat::Png)
         return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get().data(),
                          {ctx.library.dpiX, ctx.library.dpiY, clearWhite, ctx.imageColours}, out);
-    return EncodeEpsRaster(info.bmWidthBytes, info.bmHeight, rows.get().data(), ctx.lastBitmap.cx,
+    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get().data(), ctx.lastBitmap.cx,
                            ctx.lastBitmap.cy, ctx.imageColours, out);
 }
 

@@ -9,23 +9,12 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "output/writer_support.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 
 namespace {
 
 using kvx::test::ScratchDir;
-
-// The one part of a file that follows the clock: the EPS creation date line, a PDF's creation date.
-void MaskDates(std::vector<uint8_t>& bytes) {
-    const std::string text(bytes.begin(), bytes.end());
-    for (const char* key : {"%%CreationDate: ", "/CreationDate ("}) {
-        const size_t at = text.find(key);
-        if (at == std::string::npos) continue;
-        for (size_t i = at + std::strlen(key); i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != ')';
-             ++i)
-            bytes[i] = 'X';
-    }
-}
 
 struct Symbol {
     const char* name;
@@ -78,8 +67,8 @@ TEST_F(MemoryFiles, AreTheBytesOfTheFileWithTheSameResults) {
             std::vector<uint8_t> memory(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
             KvxFreeMemory(data);
             std::vector<uint8_t> file = kvx::test::ReadBytes(path);
-            MaskDates(memory);
-            MaskDates(file);
+            kvxtest::MaskCreationDates(memory);
+            kvxtest::MaskCreationDates(file);
             EXPECT_EQ(memory, file);
             EXPECT_EQ(std::memcmp(&toMemory, &toFile, sizeof toFile), 0) << "the block's results differ";
             EXPECT_EQ(std::memcmp(&memoryRect, &fileRect, sizeof fileRect), 0);
