@@ -26,12 +26,16 @@ def test_latin_1_and_ascii_are_their_own_bytes():
     assert windows1252(text) == bytes([*range(1, 0x80), *range(0xA0, 0x100)])
 
 
-# Code 128 draws bytes up to 0xC3, so its element strings tell the bytes apart.
-@pytest.mark.parametrize("text", ["Korvexa 128", "A€B", "‚ƒ„…", "A\u0081B", "Ÿ 12", "ÀÃ"])
-def test_str_data_draws_as_the_tool_draws_it(text):
-    told = cli("pattern", "Code 128", text).stdout.decode().strip()
+# Code 128 draws bytes up to 0xC3, so its element strings tell the bytes apart. The tool takes
+# them as bytes (--encoding windows-1252): as text it refuses what Code 128 would not scan as itself.
+@pytest.mark.parametrize(
+    "text, code_page",
+    [("Korvexa 128", b"Korvexa 128"), ("A€B", b"A\x80B"), ("‚ƒ„…", b"\x82\x83\x84\x85"), ("A\u0081B", b"A\x81B"),
+     ("Ÿ 12", b"\x9f 12"), ("ÀÃ", b"\xc0\xc3")],
+)
+def test_str_data_draws_as_the_tool_draws_its_bytes(text, code_page):
+    told = cli("pattern", "Code 128", "--encoding", "windows-1252", code_page).stdout.decode().strip()
     assert korvexa.pattern("Code 128", text) == told
-    assert korvexa.pattern("Code 128", windows1252(text)) == told
 
 
 def test_bytes_are_drawn_as_they_are():

@@ -7,9 +7,11 @@
 #include "engine/pipeline.h"
 #include "params/catalogue.h"
 #include "params/errors.h"
+#include "params/params.h"
 #include "params/symbology_codes.h"
 #include "platform/kernel/output_file.h"
 #include "symbologies/common/standard_checks.h"
+#include "symbologies/databar/databar.h"
 #include "symbologies/gs1/element_strings.h"
 
 namespace kvx {
@@ -73,10 +75,14 @@ std::string NameOf(int32_t code) {
     return d.name;
 }
 
-// The error the drawing reports for the block with other data and achk (only the element
-// string is worked out).
+// The error the drawing reports for the block's symbology and options with other data and
+// achk (only the element string is worked out, at the defaults' size and quiet zone, so that
+// the size options of the block do not hide what the data does).
 int32_t ErrorFor(const BarParams& block, const std::string& data, int32_t achk) {
-    BarParams probe = block;
+    BarParams probe;
+    ApplyDefaults(&probe);
+    probe.code = block.code;
+    probe.flags = block.flags;
     std::memcpy(probe.data, data.c_str(), data.size() + 1);
     probe.achk = achk;
     probe.units = 0;
@@ -157,6 +163,9 @@ std::string DescribeLength(const BarParams& block, std::string_view data) {
         return "the data holds at most 80 characters; this has " + std::to_string(data.size());
     if (IsGs1DataCode(block.code))
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_LENGTH) return f.message;
+    if (int64_t value = 0; block.code == kDataBarLimited && DataBarItemValue(data, value) == 0)
+        return "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, "
+               "13 digits without the check digit)";
     const std::string rule = LengthRule(block);
     if (rule.empty()) return ErrorMessage(KVX_ERR_LENGTH);
     return rule + "; this has " + std::to_string(data.size());
@@ -182,8 +191,6 @@ std::string DescribeData9(const BarParams& block, std::string_view data) {
         return NameOf(block.code) + ": " + std::string(data) +
                " cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)";
     }
-    if (block.code == kDataBarLimited)
-        return "Databar Limited takes item numbers up to 2000001545030 (13 digits, without the check digit)";
     return ErrorMessage(KVX_ERR_DATA);
 }
 

@@ -50,7 +50,7 @@ TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
     const auto r = Shell("$K batch codes.txt -o '{n}.gif'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "2 symbols written, 2 failed\n");
-    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Illegal character in data\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("korvexa: line 4: the data holds at most 80 characters"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists("1.gif") && Exists("3.gif") && !Exists("2.gif") && !Exists("4.gif"));
 

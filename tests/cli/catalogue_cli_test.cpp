@@ -3,8 +3,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <sstream>
 
+#include "korvexa.h"
 #include "params/catalogue.h"
 #include "support/run_cli.h"
 
@@ -151,6 +154,60 @@ TEST(CliTopLevel, HelpVersionAndUnknownCommands) {
     EXPECT_EQ(typo.status, 2);
     EXPECT_NE(typo.err.find("did you mean 'draw'"), std::string::npos) << typo.err;
     EXPECT_EQ(RunCli(KVX_CLI, {"--frobnicate"}).status, 2);
+}
+
+// The ex1/ex2 table of docs/api.md is what 'korvexa info' prints for every code; codes it does
+// not list use neither option.
+TEST(CliInfo, ExtraOptionsAsTheHostGuideTellsThem) {
+    std::ifstream api(std::string(KVX_SOURCE_DIR) + "/docs/api.md");
+    std::map<int, std::pair<std::string, std::string>> documented;
+    bool inSection = false;
+    for (std::string line; std::getline(api, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## What ex1 and ex2 do per symbology";
+        if (!inSection || line.rfind("| ", 0) != 0 || !std::isdigit(static_cast<unsigned char>(line[2]))) continue;
+        std::vector<std::string> cells;
+        for (size_t at = 1, bar; (bar = line.find(" | ", at)) != std::string::npos || at < line.size() - 2; at = bar + 3) {
+            if (bar == std::string::npos) bar = line.size() - 2;
+            cells.push_back(line.substr(at + (line[at] == ' '), bar - at - (line[at] == ' ')));
+        }
+        ASSERT_EQ(cells.size(), 4u) << line;
+        documented[std::stoi(cells[0])] = {cells[2], cells[3]};
+    }
+    EXPECT_GT(documented.size(), 20u);
+    for (int code = 0; code < 72; ++code) {
+        const auto r = RunCli(KVX_CLI, {"info", std::to_string(code)});
+        const auto field = [&](const char* name) {
+            const size_t at = r.out.find(std::string("\n") + name + ":");
+            const size_t from = r.out.find_first_not_of(' ', at + std::strlen(name) + 2);
+            return r.out.substr(from, r.out.find('\n', from) - from);
+        };
+        const auto it = documented.find(code);
+        const std::pair<std::string, std::string> want =
+            it != documented.end() ? it->second : std::pair<std::string, std::string>{"not used", "not used"};
+        EXPECT_EQ(field("ex1"), want.first) << "code " << code;
+        EXPECT_EQ(field("ex2"), want.second) << "code " << code;
+    }
+    EXPECT_NE(RunCli(KVX_CLI, {"info", "DeutscheP"}).out.find("the weights 4 and 9 that Deutsche Post uses"), std::string::npos);
+}
+
+// Code 93 draws its C and K check characters unless told not to, and shows them only when told.
+TEST(CliInfo, Code93DrawsItsCheckCharactersByDefault) {
+    BarParams p;
+    BarInit(&p);
+    p.code = 36;
+    std::strcpy(p.data, "TEST93");
+    const auto elements = [&p](int32_t achk, int32_t schk) {
+        BarParams b = p;
+        b.achk = achk;
+        b.schk = schk;
+        std::string out(4096, '\0');
+        BarCodep(out.data(), &b);
+        return out.substr(0, std::strlen(out.c_str())) + "\n";
+    };
+    EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "Code 93", "TEST93"}).out, elements(1, 0));
+    EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "Code 93", "TEST93", "--no-achk"}).out, elements(0, 1));
+    EXPECT_NE(elements(1, 0), elements(0, 1));
+    EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "Ext Code 93", "TEST93"}).out.size(), elements(1, 0).size());
 }
 
 }  // namespace

@@ -23,16 +23,17 @@ TEST_F(DrawCli, WritesEachFormatAndSaysWhat) {
         const char* says;
         const char* starts;  // the file's first bytes
     } rows[] = {
-        {"a.png", "", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},
-        {"a.gif", "--dpi 300", "GIF 416x177 pixels at 300 dpi", "GIF8"},
+        {"a.png", "", "PNG 615x354 pixels at 600 dpi", "\x89PNG"},  // nominal size: modules of 0.25 mm
+        {"b.png", "--exact-size", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},  // 35 x 15 mm, width to 16 pixels
+        {"a.gif", "--dpi 300", "GIF 410x177 pixels at 300 dpi", "GIF8"},
         {"a.bmp", "--size 400x120", "BMP 400x120 pixels", "BM"},
         {"a.dib", "--size 400x120", "DIB 400x120 pixels", "BM"},  // only at a pixel size
-        {"a.pcx", "", "PCX 832x354 pixels at 600 dpi", "\x0A\x05"},
+        {"a.pcx", "", "PCX 615x354 pixels at 600 dpi", "\x0A\x05"},
         {"a.eps", "--rect 0,0,4000,1500", "EPS 40.00x15.00 mm", "%!PS"},
         {"A.WMF", "", "placeable WMF 35.00x15.00 mm", "\xD7\xCD\xC6\x9A"},
         {"a.svg", "--rect 0,0,4000,1500", "SVG 40.00x15.00 mm", "<?xml"},
         {"a.pdf", "", "PDF 35.00x15.00 mm", "%PDF"},
-        {"png-named.dat", "--format png", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},  // --format over the name
+        {"png-named.dat", "--format png", "PNG 615x354 pixels at 600 dpi", "\x89PNG"},  // --format over the name
     };
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw 'Code 39' HELLO -o ") + row.file + " " + row.extra);
@@ -102,8 +103,8 @@ TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {
         {"8 HELLO --rect 1,2,3 -o x.png", 2, "--rect must be"},
         {"8 HELLO --dpi 0 -o x.png", 2, "--dpi must be"},
         {"8 HELLO -i -o x.png", 2, "unknown option '-i'"},
-        {"8 hello -o x.png", 1, "x.png: Illegal character in data"},
-        {"8 hello -o x.svg", 1, "Illegal character in data"},
+        {"8 hello -o x.png", 1, "x.png: Code 39 cannot encode 'h' at position 1; it takes 0-9, A-Z"},
+        {"8 hello -o x.svg", 1, "Code 39 cannot encode 'h' at position 1"},
         {"8 HELLO -o /nonexistent-dir/x.png", 1, "Error writing file (No such file or directory)"},
         {"8 HELLO -o /nonexistent-dir/x.pdf", 1, "Error writing file (No such file or directory)"},
         {"8 HELLO -o dir.png", 1, "Error writing file (Is a directory)"},
@@ -130,7 +131,7 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
         {"itf-14 1540014128876 --achk --hbear --ex1 --ex2 --bsize 160 --nompc 50 -o box.png", ""},  // box sides
         {"code39 HELLO --font-size 60 -o tall.png", "the text leaves no room for the bars"},
         {"code39 HELLO --font-size 60 -o tall.svg", "the text leaves no room for the bars"},
-        {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "222 modules do not fit in 40 pixels"},
+        {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "its modules are 0.17 pixels wide, and readers need 1.5"},
     };
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw ") + row.args);
@@ -144,7 +145,7 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
         }
     }
     // A resolution that gives the modules less than a pixel each is refused by the library.
-    const auto low = Shell("$K draw code39 HELLOWORLDHELLO --dpi 20 -o low.gif");
+    const auto low = Shell("$K draw code39 HELLOWORLDHELLO --dpi 20 --exact-size -o low.gif");
     EXPECT_EQ(low.status, 1);
     EXPECT_NE(low.err.find("low.gif: Line width too small"), std::string::npos) << low.err;
 }

@@ -42,6 +42,9 @@ struct OptionRow {
 const std::vector<OptionRow>& OptionRows() {
     static const std::vector<OptionRow> rows = {
         {{"--achk"}, [](BarParams& p) { p.achk = 1; }},
+        {{"--gs1-nocheck"}, [](BarParams&) {}},  // a check of the tool's, not a field of the block
+        {{"--no-achk"}, [](BarParams& p) { p.achk = 0; }},
+        {{"--esc"}, [](BarParams&) {}},
         {{"--schk"}, [](BarParams& p) { p.schk = 1; }},
         {{"--no-schk"}, [](BarParams& p) { p.schk = 0; }},
         {{"--no-text"}, [](BarParams& p) { p.shtext = 0; }},
@@ -149,11 +152,12 @@ TEST(CliPattern, LibraryErrorsPrintTheirMessage) {
         const char* message;
     };
     const Row rows[] = {
-        {{"pattern", "8", "abc"}, "Illegal character in data"},
-        {{"pattern", "67", "12345"}, "Invalid data length: PZN takes 6, 7 or 8 digits (this has 5)"},
-        {{"pattern", "8", ""}, "Invalid barcode data"},
-        {{"pattern", "18", std::string(80, 'a')}, "Line width too small"},
-        {{"pattern", "52", "AB12345678"}, "Invalid data length"},
+        {{"pattern", "8", "abc"}, "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %"},
+        {{"pattern", "67", "12345"}, "PZN takes 6, 7 or 8 digits; this has 5"},
+        {{"pattern", "8", ""}, "no data: Code 39 needs at least one character"},
+        {{"pattern", "18", std::string(80, 'a')},
+         "Line width too small: the rectangle or the resolution leaves the modules too narrow to draw; draw larger"},
+        {{"pattern", "52", "AB12345678"}, "Poste Italiane 39 takes 11 digits; this has 10"},
         {{"pattern", "8", std::string(81, 'A')}, "the data holds at most 80 characters, this has 81"},
     };
     for (const Row& r : rows) {

@@ -19,8 +19,9 @@ protected:
     }
 };
 
-// The stored defaults as draw's options: fixed module width of 15 mils, check digit not shown.
-constexpr const char* kStoredDefaults = "--rect 0,0,3500,1500 --xmils 15 --no-schk";
+// The stored defaults as draw's options: fixed module width of 15 mils, check digit not shown,
+// the bitmap stretched over the rectangle as the stored-settings exports draw it.
+constexpr const char* kStoredDefaults = "--rect 0,0,3500,1500 --xmils 15 --no-schk --exact-size";
 
 TEST_F(StoredDrawCli, DrawsAsTheSameOptionsGivenToDraw) {
     const struct {
@@ -99,8 +100,9 @@ TEST_F(StoredDrawCli, DataTheStoredSettingsCannotDrawIsAFailure) {
         {"''", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 0)"},
         {"$(printf '%080d' 0)", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
         {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
-        {"12", "a.png", "a.png: Invalid data length: EAN-13 takes 12 digits with achk 1, 13 without (this has 2)"},
-        {"590123412345A", "a.pdf", "a.pdf: Invalid barcode data\n"},  // the engine's own error
+        {"12", "a.png", "a.png: EAN-13 takes 12 digits with achk 1, 13 without; this has 2"},
+        // the engine's own error
+        {"590123412345A", "a.pdf", "a.pdf: EAN-13 cannot encode 'A' at position 13; it takes the digits 0-9\n"},
     };
     for (const auto& row : rows) {
         const auto r = Run(std::string("$K draw --stored ") + row.data + " -o " + row.file);

@@ -30,7 +30,7 @@ TEST_F(WholePixelsCli, LabelPrinterResolutionsDecode) {
         const char* read;  // what zbarimg reads
     } symbols[] = {
         {"EAN-13", "590123412345", "--achk --rect 0,0,3900,2700", "5901234123457"},
-        {"'Code 128'", "'Korvexa 128'", "--rect 0,0,4000,1500", "Korvexa 128"},
+        {"'Code 128'", "'Korvexa 128'", "--rect 0,0,6000,1500", "Korvexa 128"},  // 2 pixels a module at 150 dpi
         {"ITF-14", "1540014128876", "--achk --rect 0,0,15400,4200", "15400141288763"},  // with its bearer box
     };
     for (const auto& s : symbols)
@@ -56,7 +56,7 @@ TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
     }
     const auto out = Shell(std::string(draw) + "--format png -o -");
     EXPECT_EQ(out.out, Read("w.png"));
-    EXPECT_NE(Shell("$K draw EAN-13 590123412345 --achk --dpi 203 -o s.png").out, "PNG " + size + " pixels at 203 dpi: s.png\n")
+    EXPECT_NE(Shell("$K draw EAN-13 590123412345 --achk --dpi 203 --exact-size -o s.png").out, "PNG " + size + " pixels at 203 dpi: s.png\n")
         << "without it the image is stretched over the rectangle";
 }
 

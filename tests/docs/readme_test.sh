@@ -2,8 +2,8 @@
 # readme_test.sh SOURCE_DIR: runs the README's examples as written, in their order and in one
 # shell, as a new user would in a fresh clone: the install into a scratch $HOME, finding it, the
 # tool's examples, the C hosts and Python; then every example of docs/api.md, each program
-# compiled and run. What they draw is read back by ZXing. Left out: the two commands (CI runs
-# them, through the same extraction: .ci/run) and the benchmarks (they measure).
+# compiled and run. ZXing reads every symbol they made as the data it shows. Left out: the two
+# commands (CI runs them, through the same extraction: .ci/run) and the benchmarks (they measure).
 set -euo pipefail
 src=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -24,34 +24,42 @@ env -i HOME="$work/home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 TMPDIR="
 mkdir -p guide && cd guide
 $guide" > "$work/log" 2>&1 || {
   echo "a README or docs/api.md example failed; the end of its run:"; tail -n 40 "$work/log"; exit 1; }
-for made in hello.png hello.gif s.bmp label.pdf ean13.svg price.png label-1.png label-3.png host label.png x.png \
-            guide/label.eps guide/label.bmp; do
+for made in hello.png hello.gif s.bmp label203.png exact.png label.pdf ean13.svg price.png lot.png label-1.png \
+            label-3.png order.png host label.png x.png guide/label.eps; do
   [ -s "$made" ] || { echo "the examples did not make $made"; tail -n 20 "$work/log"; exit 1; }
 done
-# The symbols they drew read as their data.
-/usr/bin/python3 - <<'EOF'
-import sys
-
-import zxingcpp
-from PIL import Image
-
-expected = {
-    "x.png": ["5901234123457"],  # the README's Python line
-    "guide/first.png": ["5901234123457"],
-    "guide/device.png": ["KORVEXA", "Korvexa"],
-    "guide/memory.png": ["5901234123457"],
-    "guide/label.gif": ["Korvexa files"],
-    "guide/label.bmp": ["Korvexa files"],
-    "guide/whole.png": ["Korvexa files"],
-    "guide/order.png": ["ORDER 4711"],
-}
-wrong = 0
-for file, texts in expected.items():
-    # ZXing 1.4 asserts when its downscaled pass meets a symbol twice; the full size suffices.
-    read = sorted(r.text for r in zxingcpp.read_barcodes(Image.open(file).convert("L"), try_downscale=False))
-    if read != texts:
-        print(f"{file} reads as {read}, not {texts}")
-        wrong += 1
-sys.exit(wrong)
+# What a reader makes of each symbol: the data the example shows, with what the library adds
+# (EAN-13's check digit; the C host's Code 39 check character, shown in its text).
+status=0
+while read -r file want; do
+  got=$(/usr/bin/python3 "$src/tests/cli/decode_symbol.py" "$file")
+  [ "$got" = "$want" ] || { echo "$file reads as '$got', not '$want'"; status=1; }
+done <<'EOF'
+hello.png Code39 HELLO
+hello.gif Code39 HELLO
+s.bmp Code39 HELLO
+label203.png EAN13 5901234123457
+exact.png Code39 HELLO
+label.pdf Code39 HELLO
+ean13.svg EAN13 5901234123457
+price.png Code128 GBP 12.50
+lot.png Code128 LOT\x0942\x1DEXP
+label-1.png Code39 A-1
+label-3.png Code39 A-3
+order.png Code128 ORDER 4711
+label.png Code39 KORVEXAU
+x.png EAN13 5901234123457
+guide/first.png EAN13 5901234123457
+guide/memory.png EAN13 5901234123457
+guide/label.gif Code128 Korvexa files
+guide/label.bmp Code128 Korvexa files
+guide/whole.png Code128 Korvexa files
+guide/order.png Code128 ORDER 4711
 EOF
+# The device context example draws two symbols on one image.
+got=$(/usr/bin/python3 -c 'import sys, zxingcpp; from PIL import Image
+print(sorted(r.text for r in zxingcpp.read_barcodes(Image.open(sys.argv[1]).convert("L"), try_downscale=False)))' \
+  guide/device.png)
+[ "$got" = "['KORVEXA', 'Korvexa']" ] || { echo "guide/device.png reads as $got"; status=1; }
+[ $status -eq 0 ] || exit 1
 echo "README and docs/api.md examples: ok"

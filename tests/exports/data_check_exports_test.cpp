@@ -181,11 +181,12 @@ TEST(KvxDescribeError, FailedDrawings) {
         {0, "5901234123458", 0, KVX_ERR_DATA, "EAN-13 check digit is 7, not 8"},
         {0, "59012341234A5", 0, KVX_ERR_DATA, "EAN-13 cannot encode 'A' at position 12; it takes the digits 0-9"},
         {8, "", 0, KVX_ERR_DATA, "no data: Code 39 needs at least one character"},
-        {64, "112345678905", 0, KVX_ERR_DATA, "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
+        {64, "112345678902", 0, KVX_ERR_DATA, "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
         {64, "012345678905", 0, KVX_ERR_DATA,
          "UPC-E0: 012345678905 cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)"},
-        {70, "(01)30000000000003", 0, KVX_ERR_DATA,
-         "Databar Limited takes item numbers up to 2000001545030 (13 digits, without the check digit)"},
+        {70, "(01)30000000000003", 0, KVX_ERR_LENGTH,
+         "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, 13 digits "
+         "without the check digit)"},
         {44, "0095-4403", 0, KVX_ERR_FILE,
          "SICI: the data does not convert (it needs the ISSN with '-' at position 5, the chronology in parentheses "
          "from position 10 and a version between ';' and '-')"},
@@ -209,6 +210,13 @@ TEST(KvxDescribeError, LimitsAndOtherFailures) {
     p = Drawn(p);
     ASSERT_EQ(p.errcode, KVX_ERR_LINEWIDTH);
     EXPECT_EQ(Describe(p).message, "reduc 100: a bar width reduction of 100 percent or more leaves no bar; it takes -99 to 99");
+
+    // The length rule is the data's, whatever the block's size options would make of a symbol.
+    BarParams huge = Block(0, "123");
+    huge.xmils = 1000000;  // a module of 25 m: no symbol fits
+    huge = Drawn(huge);
+    ASSERT_EQ(huge.errcode, KVX_ERR_LENGTH);
+    EXPECT_EQ(Describe(huge).message, "EAN-13 takes 12 digits with achk, 13 without; this has 3");
 
     BarParams longData = Block(8, std::string(83, 'A'));
     longData = Drawn(longData);

@@ -86,6 +86,21 @@ std::unique_ptr<T> Block(const T& value) {
     return p;
 }
 
+// The messages of a block and its data: the failure's own errcode described, each message
+// ended within the host's buffer and short.
+void CheckDescriptions(const BarParams& params, const char* data) {
+    char message[256];
+    std::memset(message, 'x', sizeof message);
+    const int32_t described = KvxDescribeError(&params, message, sizeof message);
+    Check(params.errcode == 0 || described == params.errcode, "KvxDescribeError describes another errcode");
+    Check(std::strlen(message) < sizeof message - 1, "KvxDescribeError's message reached its buffer's end");
+    Check((described == 0) == (message[0] == '\0'), "KvxDescribeError's message and result disagree");
+    std::memset(message, 'x', sizeof message);
+    const int32_t checked = KvxCheckGs1(data, message, sizeof message);
+    Check(std::strlen(message) < sizeof message - 1, "KvxCheckGs1's message reached its buffer's end");
+    Check((checked == 0) == (message[0] == '\0'), "KvxCheckGs1's message and result disagree");
+}
+
 // The device context a call draws into or takes as its reference, and what it needs.
 class TargetDevice {
 public:
@@ -344,6 +359,7 @@ void Run(const Header& h, const std::string& data) {
                 Check(result >= -1 && result < static_cast<int32_t>(kTextOutSize), "BarCodep's length is out of range");
                 if (params->units != -1 && result >= 0)
                     Check(std::strlen(out.get()) == static_cast<size_t>(result), "BarCodep's length is not its string's");
+                CheckDescriptions(*params, text.get());
                 break;
             }
             case Call::BarCodeb:

@@ -70,7 +70,9 @@ TEST_F(CodabarPattern, StartStopCheckAndText) {
         {"^ab123", 1, ex1, "A1239B", "1239"},  // 16 + 6 + 17 = 39, 48 - 39 = 9
         {"^ab12", 1, ex1, "A12:B", "12:"},     // 36: check value 12 is ':'
         {"-$:/.+", 1, ex1, "A-$:/.+3C", "-$:/.+3"},  // 16 + 75 + 18 = 109, 112 - 109 = 3
-        {"^TN12", 1, ex1, "A12/B", "12/"},     // T and N draw A and B but count 35 and 29: 67, 13 '/'
+        {"^TN12", 1, ex1, "A12:B", "12:"},     // T and N draw and count as A and B: 36, ':'
+        {"^TN123", 1, ex1, "A1239B", "1239"},  // 39, 48 - 39 = 9
+        {"^*E12", 1, ex1, "C128D", "128"},     // * and E as C and D: 18 + 3 + 19 = 40, 8
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.data);

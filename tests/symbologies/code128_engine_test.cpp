@@ -32,13 +32,13 @@ std::string ElementString(BarParams& p) {
 std::optional<std::vector<int>> ModulesToValues(const std::string& modules) {
     if (modules.size() < 2 + 13 || (modules.size() - 2 - 13) % 11 != 0) return std::nullopt;
     if (modules.front() != '0' || modules.back() != '0') return std::nullopt;
-    if (modules.compare(modules.size() - 14, 13, kCode128Stop) != 0) return std::nullopt;
+    if (modules.compare(modules.size() - 14, 13, PublishedStop()) != 0) return std::nullopt;
     std::vector<int> values;
     for (size_t at = 1; at + 14 < modules.size(); at += 11) {
         const std::string_view pattern = std::string_view(modules).substr(at, 11);
         int found = -1;
         for (int v = 0; v <= 105 && found < 0; ++v)
-            if (Code128Pattern(v) == pattern) found = v;
+            if (PublishedPattern(v) == pattern) found = v;
         if (found < 0) return std::nullopt;
         values.push_back(found);
     }

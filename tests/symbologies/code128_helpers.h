@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,32 @@ inline std::optional<std::string> ReadValues(const std::vector<int>& v) {
     }
     return out;
 }
+
+// The symbol characters of Code 128 as ISO/IEC 15417 publishes them, bar and space widths from a
+// bar, values 0 to 105; written out here so that a typo of the library's table shows.
+inline constexpr std::string_view kPublishedWidths[] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232",
+};
+static_assert(std::size(kPublishedWidths) == 106);
+inline constexpr std::string_view kPublishedStopWidths = "2331112";
+
+// Widths from a bar as modules ('1' dark).
+inline std::string WidthsToModules(std::string_view widths) {
+    std::string m;
+    for (size_t i = 0; i < widths.size(); ++i) m.append(static_cast<size_t>(widths[i] - '0'), i % 2 ? '0' : '1');
+    return m;
+}
+inline std::string PublishedPattern(int v) { return WidthsToModules(kPublishedWidths[static_cast<size_t>(v)]); }
+inline std::string PublishedStop() { return WidthsToModules(kPublishedStopWidths); }
 
 // Restores the default slots and clears the custom-controls flag around each test.
 class Code128Controls : public ::testing::Test {

@@ -15,6 +15,8 @@ namespace kvx {
 namespace {
 
 using test::Code128Controls;
+using test::PublishedPattern;
+using test::PublishedStop;
 using test::ReadValues;
 using test::Tokens;
 using test::ValueDump;
@@ -180,8 +182,8 @@ TEST_F(Code128Prepare, ModuleStringFollowsValues) {
         const std::string m = BuildCode128Symbol(prepared, false, err);
         ASSERT_EQ(err, 0);
         std::string expected = "0";
-        for (int v : values) expected += Code128Pattern(v);
-        expected += std::string(kCode128Stop) + "0";
+        for (int v : values) expected += PublishedPattern(v);
+        expected += PublishedStop() + "0";
         EXPECT_EQ(m, expected);
     }
 }

@@ -128,12 +128,12 @@ std::string ReadCode11(const std::vector<int>& widths) {
 
 // ---- MSI ----
 
-// MSI modulo 10 is Luhn over the digits; modulo 11 the IBM one, weights 2 to 7 from the right.
+// MSI modulo 10 is Luhn over the digits; modulo 11 the IBM one, weights 2 to 7 from the right,
+// the check making the weighted sum a multiple of 11, a check of 10 written "10".
 std::string MsiModulo11(const std::string& digits) {
     int sum = 0;
     for (size_t i = 0; i < digits.size(); ++i) sum += (digits[digits.size() - 1 - i] - '0') * static_cast<int>(2 + i % 6);
-    const int check = 11 - sum % 11;
-    return check < 10 ? std::string(1, static_cast<char>('0' + check)) : "";
+    return std::to_string((11 - sum % 11) % 11);
 }
 
 TEST(Msi, CheckDigitsTextsAndElementStrings) {
@@ -149,7 +149,9 @@ TEST(Msi, CheckDigitsTextsAndElementStrings) {
         {"1234", 1, ex1 | ex2, "123448"},
         {"1234", 1, ex2, "123430"},   // 4x2 + 3x3 + 2x4 + 1x5 = 30, 11 - 8 = 3; N = 133, 266: 14 + 6
         {"1", 1, ex2, "190"},         // 11 - 2 = 9; then N = 9, 18: 9 + 1 = 10
-        {"0", 1, ex2, "00"},          // 11 - 0 = 11: no modulo 11 digit
+        {"14", 1, ex2, "1404"},       // 4x2 + 1x3 = 11: check 0, kept; then N = 14, 28: 10 + 0
+        {"0", 1, ex2, "000"},         // a sum of 0: check 0
+        {"6", 1, ex2, "6106"},        // 6x2 = 12, 11 - 1 = 10: written "10"; N = 60, 120: 3 + 1
         {"1234", 0, 0, "1234"},
         {"A1", 1, 0, "A18"},          // the letter counts its value 10: 2 + 10 = 12, check 8
         {"1A", 1, 0, "1A7"},          // doubled as the number 10: 20, 2 + 1 = 3

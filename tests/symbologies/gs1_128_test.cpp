@@ -14,6 +14,8 @@ namespace kvx {
 namespace {
 
 using test::Code128Controls;
+using test::PublishedPattern;
+using test::PublishedStop;
 using test::ReadValues;
 using test::Tokens;
 using test::ValueDump;
@@ -103,7 +105,7 @@ TEST_F(Gs1Prepare, ModuleStringHasFnc1AfterStart) {
     const std::string m = EncodeGs1Family(10, "(01)12345678901231", 0, 0, Code128SlotsSnapshot(), text, err);
     ASSERT_EQ(err, 0);
     EXPECT_EQ(text, "(01)12345678901231");
-    EXPECT_EQ(m.substr(0, 23), std::string("0") + std::string(Code128Pattern(105)) + "11110101110");
+    EXPECT_EQ(m.substr(0, 23), std::string("0") + PublishedPattern(105) + "11110101110");
     EXPECT_EQ(m.size(), 1 + 11 * (1 + 1 + 8 + 1) + 13 + 1u);
 }
 

@@ -78,6 +78,8 @@ TEST(Gs1Syntax, EachRuleNamesTheAiThePositionAndTheRule) {
         {"(23)1", KVX_ERR_DATA, "(23): unknown AI"},
         {"(12345)1", KVX_ERR_DATA, "(12345): unknown AI"},
         {"(1A)1", KVX_ERR_DATA, "(1A): unknown AI"},
+        {"(0123456789ABCDEF)1", KVX_ERR_DATA, "(01234567...): unknown AI"},  // a message stays short
+        {"(\x01\x02)1", KVX_ERR_DATA, "(\\x01\\x02): unknown AI"},
         // the other content rules
         {"(8003)106141411234525", KVX_ERR_DATA, "(8003): '1' at position 1 must be 0"},
         {"(8001)00001234512310", KVX_ERR_DATA, "(8001): '0000' at position 1 must not be zero"},

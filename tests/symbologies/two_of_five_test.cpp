@@ -143,7 +143,7 @@ TEST_F(TwoOfFivePattern, BarsOnlyAndThreeBarCodes) {
     const Row rows[] = {
         {11, "12", 0, 0, "011011010" + bars("12") + "11010110", "12"},
         {11, "12", 0, KVX_FLAG_EX1, "01010" + bars("12") + "11010", "12"},
-        {59, "0789", 0, 0, "01010" + bars("0789") + "011010", "0789"},
+        {59, "0789", 0, 0, "01010" + bars("0789") + "11010", "0789"},  // no wide space before the stop
         {39, "1234", 0, 0, "01111101010" + threeBar("1234", 3) + "1111101010", "1234"},
         {39, "1234", 1, 0, "01111101010" + threeBar("12348", 3) + "1111101010", "12348"},  // 3 x 6 + 4 = 22
         {60, "1234", 1, 0, "001010" + threeBar("12348", 2) + "110100", "12348"},
@@ -489,8 +489,11 @@ struct OwnReading {
 std::string ReadTwoOfFive(const std::vector<int>& widths, const OwnReading& r) {
     std::vector<int> flags;
     if (r.barsOnly) {
-        std::vector<int> bars;
-        for (size_t i = 0; i < widths.size(); i += 2) bars.push_back(widths[i]);
+        // The bars carry the digits; every space is narrow.
+        std::vector<int> bars, spaces;
+        for (size_t i = 0; i < widths.size(); ++i) (i % 2 ? spaces : bars).push_back(widths[i]);
+        for (int wide : lintest::WideNarrow(spaces))
+            if (wide) return "?wide space";
         flags = lintest::WideNarrow(bars);
     } else {
         flags = lintest::WideNarrow(widths);

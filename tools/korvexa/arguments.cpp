@@ -126,6 +126,7 @@ void Arguments::PrintHelp() const {
         PrintWrapped(o.help);
     }
     std::printf("  %-22s %s\n", "-h, --help", "this help");
+    if (!notes_.empty()) std::printf("\n%s", notes_.c_str());
     if (command_.examples != nullptr && *command_.examples != '\0') std::printf("\nExamples:\n%s", command_.examples);
 }
 

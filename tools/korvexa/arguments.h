@@ -17,6 +17,8 @@ public:
 
     // A heading for the help of the options added after it.
     void Section(const char* title);
+    // Text the help prints after the options.
+    void Note(std::string text) { notes_ += text; }
     // An option without a value; shortName 0 for none.
     void Flag(const char* name, char shortName, const char* help, std::function<void()> set);
     // An option with a value, named valueName in the help.
@@ -51,6 +53,7 @@ private:
     std::vector<Option> options_;
     std::vector<Heading> headings_;
     std::vector<std::string> given_;
+    std::string notes_;
 };
 
 }  // namespace kvxcli

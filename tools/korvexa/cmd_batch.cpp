@@ -15,6 +15,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "data_checks.h"
 #include "korvexa_platform.h"
 #include "output.h"
 #include "symbol_options.h"
@@ -151,16 +152,17 @@ std::vector<Row> ReadRows(std::istream& in, Notes& failures) {
 }
 
 // Draws every row; returns the files written.
-std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const Placement& place,
-                                  const std::string& pattern, Notes& failures, Notes& warnings) {
+std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const DataChecks& checks,
+                                  const Placement& place, const std::string& pattern, Notes& failures, Notes& warnings) {
     std::vector<std::string> written;
     Progress progress(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         try {
             SymbolRequest r = symbol.request();
-            SetData(r.params, symbol.Convert(row.fields[0]));
+            r.typed = symbol.Convert(row.fields[0]);
             if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
+            checks.Apply(r.params);
             const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
             const std::string target = given.empty() ? FileName(pattern, row.line) : given;
             std::string warning;
@@ -189,6 +191,8 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
             [&code](const std::string& v) { code = v; });
     place.AddTo(a);
     symbol.AddTo(a);
+    DataChecks checks;
+    checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (rest->size() != 1) throw UsageError{"'batch' needs one file of symbols (- for standard input)"};
@@ -213,7 +217,7 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
 
     // One sync at the end instead of one per file; this thread's writes only.
     const KvxBOOL syncing = KvxSetFileSync(0);
-    const std::vector<std::string> written = DrawRows(rows, symbol, place, pattern, failures, warnings);
+    const std::vector<std::string> written = DrawRows(rows, symbol, checks, place, pattern, failures, warnings);
     KvxSetFileSync(syncing);
     const int syncError = SyncFolders(written);
 

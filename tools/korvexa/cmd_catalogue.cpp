@@ -4,6 +4,8 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "extra_options.h"
+#include "faithful.h"
 #include "symbol_options.h"
 #include "symbology_names.h"
 
@@ -59,17 +61,30 @@ int RunInfo(const Command& self, const std::vector<std::string>& args) {
     if (rest->empty()) throw UsageError{"'info' needs a symbology (number or name)"};
     if (rest->size() > 1) throw UsageError{"unexpected argument '" + (*rest)[1] + "'"};
     const int32_t code = ParseCode((*rest)[0]);
-    SetData(p, data.LibraryData(text));
+    SetData(p, LibraryBytes(code, data.Read(text)));
     BarInfo(nullptr, code, &p);
     std::printf("code:            %d\n", p.code);
     std::printf("name:            %s\n", SymbologyName(code).c_str());
     std::printf("draws today:     %s\n", Draws(code) ? "yes" : "no");
-    std::printf("fixed length:    %d\n", p.dlen);
+    if (p.dlen > 0)
+        std::printf("fixed length:    %d (characters of data%s, %s)\n", p.dlen, p.addon > 0 ? " before the add-on" : "",
+                    p.chkd ? "the check digit included: one fewer with --achk" : "as given");
+    else
+        std::printf("fixed length:    0 (any length up to 80 characters)\n");
     std::printf("check digit:     %s\n", p.chkd ? "yes (computed with --achk)" : "no");
-    std::printf("add-on digits:   %d\n", p.addon);
-    std::printf("flag 2:          %d\n", p.nmod);
-    std::printf("nominal width:   %d (0.01 mm)\n", p.width);
-    std::printf("nominal height:  %d (0.01 mm)\n", p.height);
+    std::printf("add-on digits:   %d%s\n", p.addon, p.addon > 0 ? " (the last digits of the data)" : "");
+    std::printf("flag 2:          %d (reported to hosts by BarInfo; the library does not act on it)\n", p.nmod);
+    const char* nominal = " (0.01 mm; bitmap files are drawn at it unless --rect or --exact-size)";
+    if (p.width > 0)
+        std::printf("nominal width:   %d%s\n", p.width, nominal);
+    else
+        std::printf("nominal width:   0 (none: bitmap files get modules of 0.25 mm)\n");
+    std::printf("nominal height:  %d%s\n", p.height, p.height > 0 ? " (0.01 mm)" : " (none: 15 mm for bitmap files)");
+    const std::string taken = CharactersTaken(code);
+    if (!taken.empty()) std::printf("characters:      %s\n", taken.c_str());
+    const ExtraOptions extra = ExtraOptionsOf(code);
+    std::printf("ex1:             %s\n", extra.ex1 != nullptr ? extra.ex1 : "not used");
+    std::printf("ex2:             %s\n", extra.ex2 != nullptr ? extra.ex2 : "not used");
     return kExitOk;
 }
 
@@ -96,9 +111,11 @@ const Command kListCommand = {
 
 const Command kInfoCommand = {
     "info", "info CODE [--data TEXT] [--achk] [--ex1] [--ex2]", "what the catalogue reports for one symbology",
-    "Describes one symbology as the library's catalogue reports it. The nominal width of some\n"
-    "codes depends on the data and the options.\n",
-    "  korvexa info 0\n  korvexa info \"Code 128\" --data ABC123\n  korvexa info rm4scc --data \"AB 12\" --achk\n",
+    "Describes one symbology as the library's catalogue reports it, the characters it encodes, and\n"
+    "what --ex1 and --ex2 do for it. The nominal width of some codes depends on the data and the\n"
+    "options.\n",
+    "  korvexa info 0\n  korvexa info \"Code 128\" --data ABC123\n  korvexa info rm4scc --data \"AB 12\" --achk\n"
+    "  korvexa info DeutscheP\n",
     RunInfo};
 
 const Command kErrorCommand = {"error", "error N", "the message of an error code (0 to 10)",

@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "data_checks.h"
 #include "output.h"
 #include "symbol_options.h"
 
@@ -13,7 +14,7 @@ namespace kvxcli {
 namespace {
 
 // What --stored goes with: the stored settings give the symbology, options, font and size.
-constexpr const char* kWithStored[] = {"--stored", "--output", "--dpi", "--format", "--encoding"};
+constexpr const char* kWithStored[] = {"--stored", "--output", "--dpi", "--format", "--encoding", "--esc"};
 
 void Report(const std::string& written, const std::string& warning) {
     if (!warning.empty()) std::fprintf(stderr, "korvexa: warning: %s\n", warning.c_str());
@@ -34,7 +35,7 @@ int DrawStored(const Arguments& a, const std::vector<std::string>& rest, const s
         throw UsageError{std::string("a .") + f->extension + " file is written at a pixel size, which --stored does not take"};
     place.FormatFor(output);
     std::string warning;
-    const std::string written = DrawStoredToTarget(symbol.LibraryData(rest[0]), place, output, &warning);
+    const std::string written = DrawStoredToTarget(symbol.Read(rest[0]), place, output, &warning);
     Report(written, warning);
     return kExitOk;
 }
@@ -52,6 +53,8 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
            [&stored] { stored = true; });
     place.AddTo(a);
     symbol.AddTo(a);
+    DataChecks checks;
+    checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (stored) return DrawStored(a, *rest, output, place, symbol);
@@ -60,6 +63,7 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
     if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
     place.FormatFor(output);  // a wrong file name is a usage error before the data is read
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
+    checks.Apply(symbol.request().params);
     std::string warning;
     const std::string written = DrawToTarget(symbol.request(), place, output, &warning);
     Report(written, warning);
@@ -75,16 +79,26 @@ const Command kDrawCommand = {
     ".png .bmp .gif .pcx (bitmaps at the resolution of --dpi), .dib (with --size), .eps\n"
     "(vector PostScript), .wmf (placeable Windows metafile), .svg and .pdf (vector, at the\n"
     "drawing's physical size). DATA - reads the data from standard input; -o - writes the\n"
-    "file to standard output. A warning says when the drawing leaves the symbol unreadable.\n"
+    "file to standard output.\n"
+    "Bitmap files are drawn at the symbology's nominal size (modules of 0.25 mm where it has\n"
+    "none), every module the same whole number of pixels, at least 2: they scan at 150 dpi and\n"
+    "up. --rect gives the module size instead; --exact-size stretches the symbol over the\n"
+    "rectangle as given. A warning says when the drawing leaves the symbol unreadable.\n"
+    "A character the symbology would not encode as itself is refused, with its position\n"
+    "('korvexa info CODE' lists what a symbology takes); --esc writes control characters\n"
+    "and FNC1 to FNC4 (below). GS1 data is checked against the GS1 rules, and a check digit\n"
+    "typed must match (--gs1-nocheck draws GS1 data anyway).\n"
     "--stored draws 1 to 79 characters with the stored settings, as a host's BarCds does:\n"
     "their symbology, options, font and size ('korvexa settings show' lists them).\n",
     "  korvexa draw \"Code 39\" HELLO -o hello.png\n"
     "  korvexa draw 8 CODE39 --achk --dpi 300 -o code39.gif\n"
     "  korvexa draw code39 LABEL --rect 0,0,6000,2000 -o label.pdf\n"
     "  korvexa draw 8 ABC --size 400x120 -o small.bmp\n"
-    "  korvexa draw ean13 590123412345 --achk --whole-pixels --dpi 203 -o label.png\n"
+    "  korvexa draw ean13 590123412345 --achk --dpi 203 -o label.png\n"
+    "  korvexa draw code39 LABEL --rect 0,0,6000,2000 --exact-size --dpi 300 -o stretched.png\n"
     "  korvexa draw ean13 590123412345 --achk --format svg -o - > ean.svg\n"
-    "  echo 'Grüße' | korvexa draw \"Code 128\" - -o greeting.png\n"
+    "  echo 'ORDER 4711' | korvexa draw \"Code 128\" - -o order-4711.png\n"
+    "  korvexa draw \"Code 128\" 'LOT\\t42' --esc -o lot.png\n"
     "  korvexa draw --stored 'ORDER 4711' -o order.png\n",
     RunDraw};
 

@@ -4,6 +4,8 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "data_checks.h"
+#include "faithful.h"
 #include "messages.h"
 #include "symbol_options.h"
 
@@ -14,20 +16,18 @@ int RunPattern(const Command& self, const std::vector<std::string>& args) {
     SymbolOptions symbol;
     Arguments a(self);
     symbol.AddTo(a);
+    DataChecks checks;
+    checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
     if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
-    BarParams& p = symbol.request().params;
-    const int32_t units = p.units;
-    p.units = -1;  // the length first
-    const int32_t length = BarCodep(nullptr, &p);
-    p.units = units;
-    if (length < 0 || p.errcode != 0) throw Failure{DrawingError(p)};
-    std::string elements(static_cast<size_t>(length) + 1, '\0');
-    BarCodep(elements.data(), &p);
-    elements.resize(static_cast<size_t>(length));
+    checks.Apply(symbol.request().params);
+    SymbolRequest& r = symbol.request();
+    std::string elements = ElementsOf(r.params);
+    if (r.params.errcode != 0) throw Failure{DrawingError(r.params)};
+    CheckFaithful(r.params.code, r.params, r.typed, elements);
     std::printf("%s\n", elements.c_str());
     return kExitOk;
 }

@@ -7,13 +7,9 @@
 
 namespace kvxcli {
 
-// The message of a failed drawing: ErrorMess's text and, for a wrong length, the lengths the
-// symbology takes ("EAN-13 takes 12 digits with --achk, 13 without"); for a file, the system's
-// reason.
+// The message of a failed drawing, from KvxDescribeError: the character, the length rule
+// ("EAN-13 takes 12 digits with --achk, 13 without; this has 14"), the check digit or the limit;
+// for a file, the system's reason.
 std::string DrawingError(const BarParams& failed);
-
-// The lengths of data a symbology takes with and without --achk, found by asking the library;
-// empty when it takes more than a few lengths.
-std::string ExpectedLength(const BarParams& block);
 
 }  // namespace kvxcli

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "faithful.h"
 #include "korvexa_platform.h"
 #include "messages.h"
 #include "readability.h"
@@ -215,8 +218,12 @@ std::string Extensions() {
 }
 
 void Placement::AddTo(Arguments& a) {
-    a.Value("rect", 0, "L,T,R,B", "drawing rectangle in 0.01 mm (default 0,0,3500,1500)",
-            [this](const std::string& v) { rect = ParseRect(v); });
+    a.Value("rect", 0, "L,T,R,B",
+            "drawing rectangle in 0.01 mm (default: bitmap files the symbology's nominal size, others 0,0,3500,1500)",
+            [this](const std::string& v) {
+                rect = ParseRect(v);
+                rectGiven = true;
+            });
     a.Value("size", 0, "WxH", "render to exactly W x H pixels (bitmap formats and EPS)", [this](const std::string& v) {
         size = ParseSize(v);
         sized = true;
@@ -228,8 +235,12 @@ void Placement::AddTo(Arguments& a) {
     a.Flag("whole-pixels", 0,
            "bitmap files (.png .bmp .gif .pcx) with every module the same whole number of pixels at --dpi "
            "(default 600); the image is as large as the symbol needs, and the rectangle gives the module size. "
-           ".wmf and .eps are unchanged.",
+           ".wmf and .eps are unchanged. The default for bitmap files.",
            [this] { wholePixels = true; });
+    a.Flag("exact-size", 0,
+           "bitmap files stretched over the rectangle as given, modules at fractions of a pixel where it "
+           "makes them so",
+           [this] { exactSize = true; });
     a.Value("format", 0, "EXT", "the file format, whatever the file name says (needed for -o -)",
             [this](const std::string& v) {
                 format = FormatByExtension(v.c_str() + (v[0] == '.' ? 1 : 0));
@@ -245,6 +256,9 @@ const FileFormat& Placement::FormatFor(const std::string& target) const {
     }
     if (sized && wholePixels)
         throw UsageError{"--whole-pixels makes the image as large as the symbol needs: it cannot be combined with --size"};
+    if (exactSize && wholePixels)
+        throw UsageError{"--whole-pixels and --exact-size say opposite things: whole pixels is the default, "
+                         "--exact-size stretches the symbol over the rectangle"};
     if (sized && f->kind != FileFormat::kBitmap && std::strcmp(f->extension, "eps") != 0)
         throw UsageError{std::string("--size makes a bitmap: a ") + f->name + " file cannot be written at a pixel size"};
     if (f->needsSize && !sized)
@@ -252,19 +266,81 @@ const FileFormat& Placement::FormatFor(const std::string& target) const {
     return *f;
 }
 
+KvxRECT NominalRect(const BarParams& params, const std::string& elements, int32_t dpi) {
+    constexpr double kModule = 25;  // 0.01 mm where the catalogue gives no nominal width
+    constexpr int32_t kHeight = 1500;
+    constexpr double kFewestPixels = 2;
+    BarParams info = params;
+    BarInfo(nullptr, params.code, &info);
+    const double modules = std::max(1.0, NarrowModules(params, elements));
+    const double module = info.width > 0 ? info.width / modules : kModule;
+    // Whole pixels a module, the nearest to the nominal module (at least two); the library
+    // rounds the rectangle's share per module to them.
+    const double pixels = dpi > 0 ? std::max(kFewestPixels, std::round(module * dpi / 2540)) : 0;
+    int64_t along = dpi > 0 ? static_cast<int64_t>(std::ceil(modules * pixels * 2540 / dpi))
+                            : static_cast<int64_t>(std::ceil(modules * module));
+    const int64_t across = info.height > 0 ? info.height : kHeight;
+    const int64_t border = params.brdr > 0 ? int64_t{params.brdr} * 40 : 0;
+    const auto w = static_cast<int32_t>(std::min<int64_t>(along + border, INT32_MAX / 2));
+    const auto h = static_cast<int32_t>(std::min<int64_t>(across + border, INT32_MAX / 2));
+    const bool vertical = params.orien == 1 || params.orien == 2;
+    return vertical ? KvxRECT{0, 0, h, w} : KvxRECT{0, 0, w, h};
+}
+
+namespace {
+
+// The element string the drawing will hold, with the data checked: a character that would not
+// scan as itself is refused before anything is written. Empty when the library refuses the
+// data (the drawing then says why). The block's data may be settled (Code 128's FNC4).
+std::string CheckedElements(SymbolRequest& r) {
+    BarParams probe = r.params;
+    std::string elements = ElementsOf(probe);
+    if (probe.errcode != 0) return {};
+    CheckFaithful(probe.code, probe, r.typed, elements);
+    std::memcpy(r.params.data, probe.data, sizeof probe.data);
+    return elements;
+}
+
+// The quiet zone of a positive --msize is a width in the drawing's own units: the element
+// string as the drawing of that extent along the bars holds it.
+std::string WithQuietZone(BarParams params, std::string elements, int64_t along) {
+    if (params.msize <= 0 || elements.empty()) return elements;
+    params.msize = 0;
+    const std::string bare = ElementsOf(params);
+    if (bare.empty() || along <= int64_t{params.msize}) return elements;
+    const int64_t n = static_cast<int64_t>(bare.size());
+    const int64_t m = int64_t{params.msize} * n / (along - params.msize) + 1;
+    if (m >= n) return bare;
+    return std::string(static_cast<size_t>(m), '0') + bare + std::string(static_cast<size_t>(m), '0');
+}
+
+}  // namespace
+
 std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::string& target, std::string* warning) {
     const FileFormat& f = place.FormatFor(target);
+    PrepareRequest(r);
     if (place.dpi > 0) SetDpi(place.dpi, place.dpi);
     int32_t dpiX = 0, dpiY = 0;
     GetDpi(&dpiX, &dpiY);
     const bool toStandardOutput = target == "-";
-    if (warning != nullptr)
-        *warning = ReadabilityWarning(r, place.rect, place.sized ? &place.size : nullptr,
-                                      f.kind == FileFormat::kBitmap ? dpiX : 0);
+    const std::string elements = CheckedElements(r);
+    const int32_t requested = r.params.msize;  // the drawing's own block keeps what was asked
+    const auto report = [&](const PixelLayout& layout) {
+        if (warning == nullptr) return;
+        const bool vertical = r.params.orien == 1 || r.params.orien == 2;
+        BarParams asked = r.params;
+        asked.msize = requested;
+        const std::string drawn = WithQuietZone(asked, elements, std::abs(vertical ? r.params.height : r.params.width));
+        *warning = ReadabilityWarning(r.params, r.font.lfHeight, drawn, layout);
+    };
 
-    KvxRECT rect = place.rect;
+    const bool bitmap = f.kind == FileFormat::kBitmap;
+    const bool wholePixels = bitmap && !place.sized && !place.exactSize;
+    // A rectangle, a nominal percentage or a module width that is given sizes the drawing;
+    // otherwise a bitmap takes the symbology's nominal size.
+    const bool sizedByOptions = place.rectGiven || (r.params.nompc >= 11 && r.params.nompc <= 399) || r.params.xmils != 0;
+    KvxRECT rect = wholePixels && !sizedByOptions && !elements.empty() ? NominalRect(r.params, elements, dpiX) : place.rect;
     KvxSIZE size = place.size;
-    const bool wholePixels = place.wholePixels && f.kind == FileFormat::kBitmap;
     const std::string where = toStandardOutput ? "" : target + ": ";
     std::function<std::string()> memory;
     if (!place.sized && !wholePixels)
@@ -287,6 +363,13 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
             if (result == 0) throw Failure{where + DrawingError(r.params)};
         },
         memory);
+    PixelLayout layout{bitmap ? PixelLayout::kStretched : PixelLayout::kVector, dpiX, dpiY};
+    if (place.sized && bitmap) layout = {PixelLayout::kSized, dpiX, dpiY, size.cx, size.cy};
+    const auto pixels = wholePixels ? ImagePixels(head) : std::nullopt;
+    if (pixels)
+        layout = {PixelLayout::kWholePixels, dpiX, dpiY, static_cast<int32_t>(pixels->first),
+                  static_cast<int32_t>(pixels->second)};
+    if (!wholePixels || pixels) report(layout);
     if (toStandardOutput) return {};
     char text[96];
     if (place.sized) {
@@ -295,7 +378,6 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
     }
     if (f.kind == FileFormat::kVector) return Millimetres(r.params, f, target);
     if (wholePixels) {
-        const auto pixels = ImagePixels(head);
         if (!pixels) return Millimetres(r.params, f, target);
         std::snprintf(text, sizeof text, "%s %ux%u pixels at %d dpi: ", f.name, pixels->first, pixels->second, dpiX);
         return text + target;
@@ -303,26 +385,44 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
     return StretchedPixels(f, rect.right - rect.left, std::abs(rect.bottom - rect.top), dpiX, dpiY, target);
 }
 
-std::string DrawStoredToTarget(const std::string& data, const Placement& place, const std::string& target,
+std::string DrawStoredToTarget(const TypedData& typed, const Placement& place, const std::string& target,
                                std::string* warning) {
     const FileFormat& f = place.FormatFor(target);
     if (place.dpi > 0) SetDpi(place.dpi, place.dpi);
     int32_t dpiX = 0, dpiY = 0;
     GetDpi(&dpiX, &dpiY);
-    if (data.find('\0') != std::string::npos) throw Failure{"the data holds a NUL character"};
-    const KvxRECT stored{0, 0, StoredNumber("wd"), StoredNumber("ht")};
+    std::string data = LibraryBytes(StoredNumber("code"), typed);
     // Data of a length the stored settings refuse is reported by the drawing itself.
-    if (warning != nullptr && !data.empty() && data.size() <= kStoredData)
-        *warning = ReadabilityWarning(StoredRequest(data), stored, nullptr, f.kind == FileFormat::kBitmap ? dpiX : 0);
+    const bool drawable = !data.empty() && data.size() <= kStoredData;
+    SymbolRequest request{};
+    std::string elements;
+    if (drawable) {
+        request = StoredRequest(data);
+        request.typed = typed;
+        elements = CheckedElements(request);
+        data = request.params.data;
+    }
+    const auto report = [&](const BarParams& after, PixelLayout::Kind kind) {
+        if (warning == nullptr || !drawable) return;
+        BarParams drawn = request.params;
+        drawn.width = after.width;
+        drawn.height = after.height;
+        *warning = ReadabilityWarning(drawn, request.font.lfHeight,
+                                      WithQuietZone(drawn, elements, std::abs(drawn.orien == 1 || drawn.orien == 2
+                                                                                  ? drawn.height
+                                                                                  : drawn.width)),
+                                      {kind, dpiX, dpiY});
+    };
     const std::string where = target == "-" ? "" : target + ": ";
 
     WriteThroughLibrary(f, target, false, [&](const std::string& file) {
         const int32_t result = BarCds(data.c_str(), file.c_str());
         if (result != 0) throw Failure{where + StoredError(result, data)};
     });
-    if (target == "-") return {};
     BarParams after{};
     BarCdrd(&after, nullptr);
+    report(after, f.kind == FileFormat::kBitmap ? PixelLayout::kStretched : PixelLayout::kVector);
+    if (target == "-") return {};
     if (f.kind == FileFormat::kVector) return Millimetres(after, f, target);
     return StretchedPixels(f, after.width, after.height, dpiX, dpiY, target);
 }

@@ -25,10 +25,12 @@ std::string Extensions();
 // The drawing rectangle, resolution and pixel size options shared by draw and batch.
 struct Placement {
     KvxRECT rect{0, 0, 3500, 1500};
+    bool rectGiven = false;  // --rect; without it bitmap files take the symbology's nominal size
     bool sized = false;
     KvxSIZE size{0, 0};
     int32_t dpi = 0;  // 0: the library's (600)
-    bool wholePixels = false;  // bitmap files through KvxBarCodefWholePixels
+    bool wholePixels = false;  // --whole-pixels, the default for bitmap files
+    bool exactSize = false;    // --exact-size: bitmap files stretched over the rectangle (BarCodef)
     const FileFormat* format = nullptr;  // --format, else by file name
 
     void AddTo(Arguments& arguments);
@@ -46,7 +48,12 @@ std::string DrawToTarget(SymbolRequest request, const Placement& placement, cons
 // Draws the data (library text) with the stored settings into the target, through BarCds, at
 // the stored size; the placement gives only the resolution and
 // the format. Returns and throws as DrawToTarget.
-std::string DrawStoredToTarget(const std::string& data, const Placement& placement, const std::string& target,
+std::string DrawStoredToTarget(const TypedData& data, const Placement& placement, const std::string& target,
                                std::string* warning);
+
+// The rectangle (0.01 mm) a bitmap file gets when none is given: the symbology's nominal size
+// (modules of 0.25 mm where it has none), its modules the nearest whole pixels at the dpi and
+// never fewer than 2.
+KvxRECT NominalRect(const BarParams& params, const std::string& elements, int32_t dpi);
 
 }  // namespace kvxcli

@@ -10,7 +10,6 @@
 
 #include "korvexa_platform.h"
 #include "symbology_names.h"
-#include "windows1252.h"
 
 namespace kvxcli {
 namespace {
@@ -51,9 +50,19 @@ void SymbolOptions::AddTo(Arguments& a) {
     };
     auto bit = [&p](int32_t flag) { return [&p, flag] { p.flags |= flag; }; };
     a.Section("Symbol options");
-    a.Flag("achk", 0, "the library adds the check digit or character", [&p] { p.achk = 1; });
-    a.Flag("schk", 0, "show the check character in the text (default)", [&p] { p.schk = 1; });
-    a.Flag("no-schk", 0, "hide the check character in the text", [&p] { p.schk = 0; });
+    SymbolRequest& r = request_;
+    // An option the tool's per-symbology defaults give way to.
+    auto chosen = [](int32_t& field, bool& given, int32_t value) {
+        return [&field, &given, value] {
+            field = value;
+            given = true;
+        };
+    };
+    a.Flag("achk", 0, "the library adds the check digit or character (Code 93: the default)",
+           chosen(p.achk, r.achkGiven, 1));
+    a.Flag("no-achk", 0, "no check character added (Code 93 draws its C and K without it)", chosen(p.achk, r.achkGiven, 0));
+    a.Flag("schk", 0, "show the check character in the text (default, except Code 93)", chosen(p.schk, r.schkGiven, 1));
+    a.Flag("no-schk", 0, "hide the check character in the text", chosen(p.schk, r.schkGiven, 0));
     a.Flag("no-text", 0, "no human-readable text", [&p] { p.shtext = 0; });
     a.Value("orien", 0, "N", "0 horizontal, 1 and 2 vertical, 3 turned by 180 degrees", number(p.orien, "--orien"));
     a.Value("nompc", 0, "N", "nominal size in percent (11 to 399)", number(p.nompc, "--nompc"));
@@ -68,13 +77,16 @@ void SymbolOptions::AddTo(Arguments& a) {
     a.Flag("hbear", 0, "bearer on the text side as well", bit(KVX_FLAG_HBEAR));
     a.Flag("transp", 0, "transparent background", bit(KVX_FLAG_TRANSP));
     a.Flag("ebear", 0, "bearers over the quiet zones", bit(KVX_FLAG_EBEAR));
-    a.Flag("ex1", 0, "the first symbology-specific option", bit(KVX_FLAG_EX1));
-    a.Flag("ex2", 0, "the second symbology-specific option", bit(KVX_FLAG_EX2));
+    a.Flag("ex1", 0, "the first symbology-specific option ('korvexa info CODE' says what it does)", bit(KVX_FLAG_EX1));
+    a.Flag("ex2", 0, "the second symbology-specific option ('korvexa info CODE' says what it does)", bit(KVX_FLAG_EX2));
     a.Value("tshift", 0, "N", "moves the text towards the bars, percent of its height", number(p.tshift, "--tshift"));
     a.Value("bsize", 0, "N", "bearer thickness in 0.01 mm", number(p.bsize, "--bsize"));
     a.Value("xmils", 0, "N", "fixed module width in mils (0.001 inch)", number(p.xmils, "--xmils"));
     a.Value("msize", 0, "N", "quiet zone: negative modules, positive 0.01 mm", number(p.msize, "--msize"));
-    a.Value("ratio", 0, "N", "wide-to-narrow ratio in tenths (20 to 30)", number(p.ratio, "--ratio"));
+    a.Value("ratio", 0, "N", "wide-to-narrow ratio in tenths (20 to 30)", [&r](const std::string& v) {
+        r.params.ratio = ParseInt(v, "--ratio");
+        r.ratioGiven = true;
+    });
     a.Value("cspace", 0, "N", "spread the text over the symbol, percent (10 to 100)", number(p.cspace, "--cspace"));
     a.Value("just", 0, "left|right|centre", "text justification (or its number)",
             [&p](const std::string& v) { p.just = ParseJust(v); });
@@ -102,9 +114,20 @@ void SymbolOptions::AddTo(Arguments& a) {
                     throw UsageError{"--encoding must be utf-8 or windows-1252, not '" + v + "'"};
                 }
             });
+    a.Flag("esc", 0,
+           "read escape sequences in the data: \\t \\n \\r \\e \\G \\0 \\xNN \\dNNN \\\\, and \\^1 to "
+           "\\^4 for FNC1 to FNC4 (the list below)",
+           [this] { escapes_ = true; });
+    std::string table = "Escape sequences of --esc (an error names a wrong one and its position):\n";
+    for (size_t i = 0; i < kEscapeRowCount; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-7s %s\n", kEscapeRows[i].sequence, kEscapeRows[i].meaning);
+        table += line;
+    }
+    a.Note(table);
 }
 
-std::string SymbolOptions::LibraryData(const std::string& text) const {
+TypedData SymbolOptions::Read(const std::string& text) const {
     std::string data = text;
     if (text == "-") {
         data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -114,11 +137,23 @@ std::string SymbolOptions::LibraryData(const std::string& text) const {
     return Convert(data);
 }
 
-std::string SymbolOptions::Convert(const std::string& text) const { return utf8_ ? Utf8ToWindows1252(text) : text; }
+TypedData SymbolOptions::Convert(const std::string& text) const { return ReadTyped(text, utf8_, escapes_); }
 
 void SymbolOptions::SetSymbol(const std::string& code, const std::string& data) {
     request_.params.code = ParseCode(code);
-    SetData(request_.params, LibraryData(data));
+    request_.typed = Read(data);
+    PrepareRequest(request_);
+}
+
+void PrepareRequest(SymbolRequest& r) {
+    BarParams& p = r.params;
+    SetData(p, LibraryBytes(p.code, r.typed));
+    const bool code93 = p.code == 36 || p.code == 37;
+    if (code93 && !r.achkGiven) p.achk = 1;
+    // Readers take C and K off what they report, so the text leaves them out too.
+    if (code93 && !r.schkGiven) p.schk = 0;
+    // Its wide elements are three modules: above a ratio of 2.0 they would be 3.5 narrow ones.
+    if (p.code == 39 && !r.ratioGiven) p.ratio = 20;
 }
 
 void SetData(BarParams& params, const std::string& data) {

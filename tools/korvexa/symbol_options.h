@@ -5,13 +5,22 @@
 
 #include "arguments.h"
 #include "korvexa.h"
+#include "typed_data.h"
 
 namespace kvxcli {
 
 struct SymbolRequest {
     BarParams params;  // BarInit defaults, then the options
     KvxLOGFONTA font;  // "Arial", 10 pt unless --font, --font-size, --bold, --italic
+    TypedData typed;   // the data as given; params.data is made from it for the symbology
+    bool achkGiven = false, schkGiven = false, ratioGiven = false;  // --achk, --no-achk, --schk, --no-schk, --ratio
 };
+
+// The block's data from the typed data, for the block's symbology, and the tool's defaults
+// that depend on the symbology (Code 93 draws its check characters, which readers require,
+// and shows them only with --schk; Matrix 2/5 draws its wide elements three modules wide).
+// Throws Failure for data the symbology cannot take.
+void PrepareRequest(SymbolRequest& request);
 
 class SymbolOptions {
 public:
@@ -20,13 +29,13 @@ public:
     // Registers the symbol, font and data options; their actions fill request().
     void AddTo(Arguments& arguments);
 
-    // The data as the library reads it: "-" is standard input (less one line end), and text is
-    // converted from UTF-8 unless --encoding windows-1252. Throws Failure for data it cannot hold.
-    std::string LibraryData(const std::string& text) const;
-    // Text as the library reads it (no standard input).
-    std::string Convert(const std::string& text) const;
+    // The data as given: "-" is standard input (less one line end); UTF-8 unless --encoding
+    // windows-1252, with the escape sequences of --esc. Throws Failure for data it cannot read.
+    TypedData Read(const std::string& text) const;
+    // Text as given (no standard input).
+    TypedData Convert(const std::string& text) const;
 
-    // Sets the block's code and data from the two arguments CODE DATA.
+    // Sets the block's code and data from the two arguments CODE DATA, as PrepareRequest does.
     void SetSymbol(const std::string& code, const std::string& data);
 
     SymbolRequest& request() { return request_; }
@@ -35,6 +44,7 @@ public:
 private:
     SymbolRequest request_;
     bool utf8_ = true;
+    bool escapes_ = false;
 };
 
 // Copies library data (at most 80 bytes) into a block; throws Failure when it is longer.

@@ -32,8 +32,8 @@ int32_t DataBarItemValue(std::string_view data, int64_t& value);
 // The 46 element widths of an Omnidirectional (or Truncated) symbol: 0 or errcode 1, 4.
 int32_t EncodeDataBarOmni(std::string_view data, std::string& widths);
 
-// The 46 element widths of a Limited symbol: 0, or errcode 1, 4, or 9 for a value past the
-// Limited range (item values above 2000001545030).
+// The 46 element widths of a Limited symbol: 0, or errcode 1 (also for an item value of
+// 2000000000000 and above: indicator digits 2 to 9), 4.
 int32_t EncodeDataBarLimited(std::string_view data, std::string& widths);
 
 // The engine branch of codes 68 to 71: element widths to modules, bars, the data as text.

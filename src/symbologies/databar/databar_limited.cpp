@@ -10,9 +10,8 @@ namespace kvx {
 namespace {
 
 constexpr int64_t kCharacterValues = 2013571;
-// The left character of the largest item number with indicator digit 0 or 1, 1999999999999, is
-// 993260; the symbol takes up to that left value.
-constexpr int64_t kLeftLimit = 993261;
+// Limited holds item numbers with the indicator digit 0 or 1 only.
+constexpr int64_t kValueLimit = 2000000000000;
 constexpr int32_t kCharacterModules = 26;
 constexpr int kSetElements = 7;
 constexpr int kCharacterElements = 2 * kSetElements;
@@ -32,7 +31,7 @@ constexpr std::array<int16_t, kChecksumModulus> kCheckValues = {
     0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,
     23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  45,  52,
     57,  63,  64,  65,  66,  73,  74,  75,  76,  77,  78,  79,  82,  126, 127, 128, 129, 130, 132, 141, 142, 143, 144,
-    145, 146, 210, 211, 212, 213, 214, 215, 216, 217, 220, 316, 317, 318, 319, 320, 322, 323, 326, 327,
+    145, 146, 210, 211, 212, 213, 214, 215, 216, 217, 220, 316, 317, 318, 319, 320, 322, 323, 326, 337,
 };
 constexpr int32_t kCheckSetCombinations = 21;
 constexpr int32_t kCheckSetModules = 8;
@@ -55,8 +54,8 @@ int32_t Checksum(const CharacterWidths& left, const CharacterWidths& right) {
 int32_t EncodeDataBarLimited(std::string_view data, std::string& widths) {
     int64_t value = 0;
     if (const int32_t error = DataBarItemValue(data, value)) return error;
+    if (value >= kValueLimit) return KVX_ERR_LENGTH;
     const int64_t left = value / kCharacterValues;
-    if (left >= kLeftLimit) return KVX_ERR_DATA;
     const CharacterWidths leftCharacter = DataBarCharacter(kCharacters, static_cast<int32_t>(left));
     const CharacterWidths rightCharacter =
         DataBarCharacter(kCharacters, static_cast<int32_t>(value % kCharacterValues));

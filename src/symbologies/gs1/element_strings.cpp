@@ -170,8 +170,17 @@ std::optional<std::string> LintSet(CharSet set, std::string_view v, size_t at) {
     return std::nullopt;
 }
 
+// An AI as messages show it: at most a few characters, so that a message stays short whatever
+// stands between the parentheses.
+std::string ShownAi(std::string_view ai) {
+    constexpr size_t kShown = 8;
+    std::string out;
+    for (char c : ai.substr(0, kShown)) out += ShowChar(c);
+    return ai.size() > kShown ? out + "..." : out;
+}
+
 DataFault Make(int32_t errcode, std::string_view ai, const std::string& rule) {
-    return {errcode, "(" + std::string(ai) + "): " + rule};
+    return {errcode, "(" + ShownAi(ai) + "): " + rule};
 }
 
 std::string Lengths(const AiEntry& e) {
@@ -236,7 +245,7 @@ DataFault CheckElementStrings(std::string_view data, const DataForm& form) {
         const size_t close = data.find(')', p + 1);
         const size_t nextOpen = data.find('(', p + 1);
         if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close))
-            return {KVX_ERR_DATA, "(" + std::string(data.substr(p + 1, std::min(nextOpen, data.size()) - p - 1)) +
+            return {KVX_ERR_DATA, "(" + ShownAi(data.substr(p + 1, std::min(nextOpen, data.size()) - p - 1)) +
                                       ": no ')' after the AI"};
         const std::string_view ai = data.substr(p + 1, close - p - 1);
         if (ai.empty()) return {KVX_ERR_DATA, "(): no AI between the parentheses"};

@@ -26,6 +26,9 @@ std::string WithoutSpaces(std::string_view s) {
 }
 
 int Modulo16Value(char c) {
+    // T, N, * and E are the other names of the start/stop characters A, B, C and D.
+    if (const size_t alias = std::string_view("TN*E").find(c); alias != std::string_view::npos)
+        return 16 + static_cast<int>(alias);
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 'A') return u - 0x31;
     const size_t at = kSymbolValues.find(c);

@@ -13,7 +13,8 @@ namespace kvx {
 char CodabarModulo10(std::string_view data);
 
 // Modulo 16 over start, data without spaces and stop: digits their value, - $ : / . + 10 to 15,
-// characters from 'A' on their code minus 0x31 (A to D are 16 to 19), any other character 0.
+// A to D 16 to 19 and so their other names T, N, * and E, other characters from 'A' on their code
+// minus 0x31, any other character 0.
 char CodabarModulo16(std::string_view message);
 
 // The engine branch of code 16.

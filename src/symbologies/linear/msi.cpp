@@ -29,8 +29,7 @@ int HexValue(char c) {
 char MsiModulo10(std::string_view data) { return static_cast<char>('0' + DoubledDigitSumCheck(Values(data))); }
 
 int MsiModulo11(std::string_view data) {
-    const int check = 11 - WeightedModulo(Values(data), kModulo11Weights, 11, WeightsFrom::kRight);
-    return check < 10 ? check : -1;
+    return (11 - WeightedModulo(Values(data), kModulo11Weights, 11, WeightsFrom::kRight)) % 11;
 }
 
 std::string MsiCheckDigits(std::string_view data, bool twoModulo10, bool modulo11) {
@@ -38,8 +37,8 @@ std::string MsiCheckDigits(std::string_view data, bool twoModulo10, bool modulo1
     if (twoModulo10) {
         checked += MsiModulo10(checked);
     } else if (modulo11) {
-        const int check = MsiModulo11(checked);
-        if (check >= 0) checked += static_cast<char>('0' + check);
+        // A check value of 10 is written as the two digits "10", as MSI readers take it.
+        checked += std::to_string(MsiModulo11(checked));
     }
     checked += MsiModulo10(checked);
     return checked.substr(data.size());

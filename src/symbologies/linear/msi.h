@@ -16,12 +16,12 @@ int HexValue(char c);
 // the doubled number (the place value times 10 to 15).
 char MsiModulo10(std::string_view data);
 
-// Modulo 11 with weights 2 to 7 from the right: 11 - sum modulo 11, or -1 when that is 10 or 11
-// (no check digit is added then).
+// Modulo 11 with weights 2 to 7 from the right: (11 - sum modulo 11) modulo 11, 0 to 10.
 int MsiModulo11(std::string_view data);
 
-// The check digits the options ask for: two modulo 10 digits (twoModulo10), a modulo 11 and a
-// modulo 10 digit (modulo11), or one modulo 10 digit.
+// The check digits the options ask for: two modulo 10 digits (twoModulo10), a modulo 11 check
+// (one digit, or "10" for the value 10) and a modulo 10 digit over the data and it (modulo11),
+// or one modulo 10 digit.
 std::string MsiCheckDigits(std::string_view data, bool twoModulo10, bool modulo11);
 
 // The engine branch of code 17.

@@ -129,12 +129,10 @@ void DrawInterleaved25(BranchContext& b) {
 void DrawIndustrial25(BranchContext& b) {
     b.UseRatioMode();
     // Industrial 2 of 5 starts wide-wide-narrow and stops wide-narrow-wide; the IATA form (and 2
-    // of 5 with ex1) starts narrow-narrow and stops wide-narrow.
+    // of 5 with ex1) starts narrow-narrow and stops wide-narrow. Every space is narrow: the last
+    // digit's light module is the one before the stop.
     std::string_view start = "011011010", stop = "11010110";
-    if (b.workingCode() == kIata25) {
-        start = "01010";
-        stop = "011010";
-    } else if (b.ex1()) {
+    if (b.workingCode() == kIata25 || b.ex1()) {
         start = "01010";
         stop = "11010";
     }

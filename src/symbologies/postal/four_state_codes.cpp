@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 19> kJapanPatterns{
 constexpr std::string_view kJapanStart = "31";
 constexpr std::string_view kJapanStop = "13";
 constexpr size_t kJapanMaxData = 32;
-constexpr size_t kJapanCharacters = 20;  // shorter data is padded with control code 4
+constexpr size_t kJapanCharacters = 20;  // shorter data is padded with control code 4, longer refused
 constexpr int kJapanModulus = 19;
 // Hyphens within the first eight positions (the postcode) are not encoded.
 constexpr int kJapanPostcodeEnd = 7;
@@ -139,7 +139,12 @@ void EncodeJapanPost(BarParams* params, std::string& data, std::string& bars) {
             characters += static_cast<char>('0' + (c - 'U'));
         }
     }
-    if (characters.size() < kJapanCharacters) characters.resize(kJapanCharacters, 'd');
+    // The code has exactly 20 characters: a longer string has no symbol (a letter is two).
+    if (characters.size() > kJapanCharacters) {
+        params->errcode = KVX_ERR_LENGTH;
+        return;
+    }
+    characters.resize(kJapanCharacters, 'd');
     bars = kJapanStart;
     int sum = 0;
     for (char c : characters) {

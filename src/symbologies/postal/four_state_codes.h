@@ -24,8 +24,8 @@ void EncodeRm4scc(const Rm4sccTable& table, BarParams* params, std::string& data
 
 // The Japan Post element string of the data (upper-cased in place): start bars, the
 // characters (the letters as control-code pairs, padded to 20 with control code 4), the
-// modulo-19 check character and the stop bars. More than 32 characters: errcode 1 and an
-// empty string.
+// modulo-19 check character and the stop bars: 67 bars. More than 32 characters of data, or
+// more than 20 characters to encode: errcode 1 and an empty string.
 void EncodeJapanPost(BarParams* params, std::string& data, std::string& bars);
 
 // The engine branch of codes 34, 35 and 58.

@@ -88,7 +88,7 @@ TEST_F(DataBarBranch, ErrorsDrawNothing) {
         {68, "000123456789", KVX_ERR_LENGTH},
         {69, "000123456789051", KVX_ERR_LENGTH},
         {68, "00012A4567890", KVX_ERR_CHAR},
-        {70, "2500000000000", KVX_ERR_DATA},
+        {70, "2500000000000", KVX_ERR_LENGTH},
         {70, "", KVX_ERR_LENGTH},
         {71, "(01)12345", KVX_ERR_LENGTH},
         {71, "(21)A$B", KVX_ERR_CHAR},

@@ -147,11 +147,12 @@ TEST(DataBarLimited, ReadsBackAsItsValueWithItsCheckCharacter) {
         {"(01)15012345678907", 0, 1501234567890, "under its identifier with the check digit"},
         {"0000000000000", 0, 0, "the first value"},
         {"1999999999999", 0, 1999999999999, "the largest item number with indicator digit 1"},
-        {"2000000000000", 0, 2000000000000, "past the item numbers, still inside the left character's range"},
-        {"2000001545030", 0, 2000001545030, "the last value the symbol holds"},
-        {"2000001545031", KVX_ERR_DATA, 0, "the first value past it"},
-        {"2500000000000", KVX_ERR_DATA, 0, "indicator digit 2"},
-        {"9999999999999", KVX_ERR_DATA, 0, "the largest 13 digits"},
+        {"1101599640431", 0, 1101599640431, "checksum 88: the last check character"},
+        {"2000000000000", KVX_ERR_LENGTH, 0, "indicator digit 2, though the characters could hold it"},
+        {"2000001545030", KVX_ERR_LENGTH, 0, "the largest value the characters could hold"},
+        {"2500000000000", KVX_ERR_LENGTH, 0, "indicator digit 2"},
+        {"(01)25012345678905", KVX_ERR_LENGTH, 0, "indicator digit 2 under its identifier"},
+        {"9999999999999", KVX_ERR_LENGTH, 0, "the largest 13 digits"},
         {"123456789012", KVX_ERR_LENGTH, 0, "12 digits"},
         {"123456789O123", KVX_ERR_CHAR, 0, "a letter O among the digits"},
     };
@@ -172,26 +173,34 @@ TEST(DataBarLimited, ReadsBackAsItsValueWithItsCheckCharacter) {
         const test::LimitedReading r = test::ReadLimited(widths);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.value, c.value);
-        EXPECT_EQ(r.check, r.expectedCheck);
+        test::ExpectStandardCheckCharacter(r);
     }
 }
 
-TEST(DataBarLimited, EveryChecksumGivesItsCheckCharacter) {
+TEST(DataBarLimited, EveryChecksumGivesTheStandardsCheckCharacter) {
+#ifndef KVX_HAVE_ZINT
+    GTEST_SKIP() << "libzint is not installed: the standard's check characters come from it";
+#else
+    // libzint knows all 89 check characters.
+    for (size_t sum = 0; sum < 89; ++sum) ASSERT_EQ(test::ZintLimitedCheckCharacters()[sum].size(), 14u) << sum;
     // Random item values until every one of the 89 checksums has been drawn.
     std::mt19937_64 rng(70);
-    std::set<int> checks;
-    for (int round = 0; round < 3000 && checks.size() < 89; ++round) {
+    std::set<int> checksums;
+    for (int round = 0; round < 3000 && checksums.size() < 89; ++round) {
         const int64_t value = static_cast<int64_t>(rng() % 2000000000000ull);
         char data[16];
         std::snprintf(data, sizeof data, "%013lld", static_cast<long long>(value));
+        SCOPED_TRACE(data);
         std::string w;
-        ASSERT_EQ(EncodeDataBarLimited(data, w), 0) << data;
+        ASSERT_EQ(EncodeDataBarLimited(data, w), 0);
         const test::LimitedReading r = test::ReadLimited(Widths(w));
-        ASSERT_EQ(r.value, value) << data;
-        ASSERT_EQ(r.check, r.expectedCheck) << data;
-        checks.insert(r.check);
+        ASSERT_EQ(r.value, value);
+        test::ExpectStandardCheckCharacter(r);
+        if (HasFailure()) return;
+        checksums.insert(r.checksum);
     }
-    EXPECT_EQ(checks.size(), 89u);
+    EXPECT_EQ(checksums.size(), 89u);
+#endif
 }
 
 TEST(EncodeDataBar, KindsWithoutASymbolDrawNothing) {

@@ -318,7 +318,7 @@ TEST_F(ZbarFiles, ReadsTheSameSymbols) {
 TEST_F(DataBarReaders, LimitedReadsBackFromTheBitmap) {
     std::mt19937_64 rng(70);
     for (int round = 0; round < 80; ++round) {
-        const int64_t value = round == 0 ? 2000001545030 : static_cast<int64_t>(rng() % 2000000000000ull);
+        const int64_t value = round == 0 ? 1999999999999 : static_cast<int64_t>(rng() % 2000000000000ull);
         char digits[16];
         std::snprintf(digits, sizeof digits, "%013lld", static_cast<long long>(value));
         const std::string item = WithCheckDigit(digits);
@@ -338,7 +338,7 @@ TEST_F(DataBarReaders, LimitedReadsBackFromTheBitmap) {
         const LimitedReading r = ReadLimited(widths);
         ASSERT_TRUE(r.ok) << widths.size() << " elements";
         EXPECT_EQ(r.value, value);
-        EXPECT_EQ(r.check, r.expectedCheck);
+        ExpectStandardCheckCharacter(r);
     }
 }
 

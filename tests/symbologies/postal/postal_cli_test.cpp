@@ -34,7 +34,7 @@ TEST(PostalCli, PatternPrintsTheBars) {
     }
     const auto bad = RunCli(KVX_CLI, {"pattern", "PostNet-A", "1234"});
     EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.err.find("Invalid data length"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, "korvexa: PostNet-A takes 5 digits; this has 4\n");
 }
 
 TEST(PostalCli, DrawsAtTheNominalSize) {
@@ -51,7 +51,7 @@ TEST(PostalCli, DrawsAtTheNominalSize) {
     for (size_t at = text.str().find(" rectfill"); at != std::string::npos; at = text.str().find(" rectfill", at + 1))
         ++bars;
     EXPECT_EQ(bars, 65u);
-    const auto png = RunCli(KVX_CLI, {"draw", "AustraliaP", "39987520", "--nompc", "100", "--dpi", "300", "-o",
+    const auto png = RunCli(KVX_CLI, {"draw", "AustraliaP", "39987520", "--nompc", "100", "--dpi", "300", "--exact-size", "-o",
                                       std::string(dir) + "/auspost.png"});
     EXPECT_EQ(png.status, 0) << png.err;
     EXPECT_NE(png.out.find("PNG 528x61 pixels"), std::string::npos) << png.out;  // 44.08 x 5.2 mm

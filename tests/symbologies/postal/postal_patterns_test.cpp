@@ -197,8 +197,7 @@ TEST(PostalPatterns, BarCounts) {
         {"Australia Post ex1 takes 16 bars exactly", 41, "3998752012345678", 0, kEx1, 52},
         {"One Code: the third digit belongs to the service type, any digit", 61, "0153456709498765432101234", 0, 0,
          65},
-        {"Japan Post: 32 letters are 64 characters, kept whole", 58, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF", 0, 0,
-         2 + 65 * 3 + 2},
+        {"Japan Post: ten digits and five letters fill the 20 characters", 58, "1234567890ABCDE", 0, 0, 67},
     };
     for (const Row& r : rows) {
         const Drawn d = Pattern(r.code, r.data, r.achk, r.flags);
@@ -247,6 +246,9 @@ TEST(PostalPatterns, Refusals) {
         {"4-State of spaces only leaves no bars", 35, "   ", 0, 0, KVX_ERR_LENGTH},
         {"Japan Post with two characters", 58, "12", 0, 0, KVX_ERR_LENGTH},
         {"Japan Post with 33 characters", 58, "123456789012345678901234567890123", 0, 0, KVX_ERR_LENGTH},
+        {"Japan Post with 21 digits: the code has 20 characters", 58, "123456789012345678901", 0, 0, KVX_ERR_LENGTH},
+        {"Japan Post with 19 digits and a letter, two characters", 58, "1234567890123456789A", 0, 0, KVX_ERR_LENGTH},
+        {"Japan Post with 32 letters, 64 characters", 58, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF", 0, 0, KVX_ERR_LENGTH},
         {"Australia Post with seven digits", 41, "3998752", 0, 0, KVX_ERR_LENGTH},
         {"Australia Post with a letter in the identifier", 41, "3998752A", 0, 0, KVX_ERR_CHAR},
         {"Australia Post both flags and no FCC", 41, "39987520", 0, kEx1 | kEx2, KVX_ERR_LENGTH},
