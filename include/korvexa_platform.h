@@ -262,7 +262,9 @@ KVX_API KvxLONG KvxGetBitmapBits(KvxHBITMAP bmp, KvxLONG size, void *bits);
 KVX_API int KvxGetDeviceCaps(KvxHDC dc, int index);
 
 /* A device context drawing into a host's cairo context (a cairo_t *), with the given
- * resolution in dots per inch; its device units are cairo's user units at the time of the call. */
+ * resolution in device units per inch; its device units are cairo's user units at the time of
+ * the call. On a vector surface (PDF, PostScript, SVG, recording; TECHNOLOGY DT_PLOTTER) edges
+ * stay between device units; on any other (TECHNOLOGY DT_RASDISPLAY) they fall on whole units. */
 KVX_API KvxHDC KvxCreateCairoDC(void *cairo, int dpi_x, int dpi_y);
 
 /* Global memory */
@@ -277,8 +279,9 @@ KVX_API KvxHANDLE KvxGetClipboardData(KvxUINT format);
 KVX_API KvxBOOL KvxCloseClipboard(void);
 
 /* Bitmap files in whole pixels: BarCodef's .bmp, .pcx, .png and .gif with every module of the
- * symbol the same whole number of pixels (at least one; two-width symbols keep their ratio with
- * whole pixels for narrow and wide elements) at the resolution of SetDpi, as BarCodeh3 places a
+ * symbol the same whole number of pixels (at least one; two-width symbols the nearest whole
+ * pixels to their narrow element and the nearest to narrow x ratio for the wide one; postal bars
+ * and their pitch whole pixels) at the resolution of SetDpi, as BarCodeh3 places a
  * symbol, and the image as large as the symbol needs, instead of stretched over the rectangle
  * at a width rounded up to 16 pixels. A border (brdr) is whole pixels of background around the
  * symbol. On success width, height and rect report the image's size in 0.01 mm. The drawing

@@ -43,6 +43,14 @@ struct DrawContext {
     // the element string and the block's results, and creates, selects and draws nothing. The
     // device context may then be null.
     bool elementsOnly = false;
+    // Whole pixels: the recording will be played at this resolution (dots per inch along x and y)
+    // with every element a whole number of pixels. The two-width and postal drawings then choose
+    // those pixels themselves (EngineState::wholePixels). 0: the recording may be played at any scale.
+    SIZE wholePixelDpi{};
+    // The recording will be played at its size (caller units of 0.01 mm) onto a device that puts
+    // every edge on a whole device unit, at this resolution (device units per inch). 0: not known,
+    // or the drawing goes straight to its device (which then says how it places its edges).
+    SIZE playbackDpi{};
 };
 
 }  // namespace kvx

@@ -46,8 +46,14 @@ struct EngineState {
     int32_t rowCount = 0;          // first two characters of the current table's count line
 
     RECT callerRect{};             // working rectangle in caller units (set by the pipeline)
+    double unitsX = 0, unitsY = 0; // caller units per engine unit along x and y (the drawing space)
     RECT barArea{};                // rectangle the bars occupy (set by the bar renderer)
     int32_t tenthsCount = 0;       // symbol width in tenths of a narrow module (ratio mode)
+    // Whole-pixel drawing (DrawContext::wholePixelDpi), where the drawing chose the pixels (the
+    // ratio mode, postal bars at a pitch): the whole pixels the bar area spans along the symbol
+    // and the narrowest element's; 0 where it did not (module strings scale to any whole pixels).
+    int32_t wholePixels = 0;
+    int32_t narrowestPixels = 0;
 
     BarLengthRule barLengthRule = nullptr;  // EAN/UPC only; reset for every drawing
     LOGFONTA font{};               // the font selected for the text (height in engine units)

@@ -1,5 +1,6 @@
 #include "engine/frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -63,6 +64,21 @@ LOGFONTA HostFont(const LOGFONTA& host) {
     std::memcpy(f.lfFaceName, host.lfFaceName, LF_FACESIZE);
     f.lfFaceName[LF_FACESIZE - 1] = '\0';
     return f;
+}
+
+// A device context in a fixed mapping mode (MM_TEXT, the metric and English modes) has no
+// viewport extent a host could have set: the symbol goes where the mode puts the rectangle, its
+// device box found here before the drawing space replaces the mode. False for the scalable
+// modes, whose viewport is the host's, and for recordings, whose player sets it.
+bool FixedModeDeviceBox(HDC dc, const RECT& rect, RECT* box) {
+    const int mode = win::GetMapMode(dc);
+    if (mode == 0 || mode == MM_ANISOTROPIC || mode == MM_ISOTROPIC) return false;
+    if (win::GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) return false;
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    win::LPtoDP(dc, corners, 2);
+    *box = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+            std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    return true;
 }
 
 int32_t Escapement(int32_t orientation) {
@@ -184,6 +200,9 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     e.workingCode = params->code;
     e.margin = passMode == kMeasuringPass ? 0 : params->msize;
     e.barLengthRule = nullptr;
+    e.wholePixels = 0;
+    e.narrowestPixels = 0;
+    e.unitsX = e.unitsY = 0;
 
     // 2.-3. data and options
     const size_t dataLength = strnlen(params->data, sizeof params->data);
@@ -233,6 +252,13 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
         return 0;
     }
     const bool draws = !ctx.elementsOnly;
+    RECT deviceBox{};
+    const bool fixedMode = draws && dc && FixedModeDeviceBox(dc, *rect, &deviceBox);
+    // A rectangle that covers no whole device unit in a fixed mode has no room for a symbol.
+    if (fixedMode && (deviceBox.right <= deviceBox.left || deviceBox.bottom <= deviceBox.top)) {
+        params->errcode = KVX_ERR_LINEWIDTH;
+        return 0;
+    }
     if (draws && (!dc || win::SetMapMode(dc, MM_ANISOTROPIC) == 0)) {
         params->errcode = KVX_ERR_IMAGE;
         return 0;
@@ -273,6 +299,14 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     } else {
         win::SetWindowExtEx(dc, winW, winH, nullptr);
         win::SetWindowOrgEx(dc, 0, 0, nullptr);
+    }
+    if (fixedMode) {
+        win::SetViewportOrgEx(dc, deviceBox.left, deviceBox.top, nullptr);
+        win::SetViewportExtEx(dc, deviceBox.right - deviceBox.left, deviceBox.bottom - deviceBox.top, nullptr);
+    }
+    if (winW >= 1 && winH >= 1) {
+        e.unitsX = static_cast<double>(W) / winW;
+        e.unitsY = static_cast<double>(H) / winH;
     }
     if (e.psRecording) ps.unit = static_cast<float>(ps.scale * static_cast<double>(W) / winW);
 

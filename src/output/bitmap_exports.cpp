@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/bar_renderer.h"
 #include "engine/gdi_handles.h"
 #include "output/dib.h"
 #include "output/metafile_exports.h"
@@ -140,21 +139,18 @@ HBITMAP* MonochromeBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LO
 
 namespace {
 
-// The drawn module string's smallest step: the greatest common divisor of its run lengths (in
-// tenths of a module in the ratio mode, whose wide elements are not whole modules). Element
-// strings of other kinds count one unit per character. The number of such steps.
-int32_t WholeSteps(const DrawContext& ctx, const std::string& elements) {
-    if (elements.find_first_not_of("019") != std::string::npos) return static_cast<int32_t>(elements.size());
-    const EngineState& e = ctx.engine;
-    const std::string drawn = e.ratioMode ? ConvertRatio(elements, e.ratio, e.workingCode) : elements;
+// The module string's smallest step: the greatest common divisor of its run lengths; the
+// number of such steps. Element strings of other kinds count one step per character.
+int32_t WholeSteps(const std::string& elements) {
+    if (elements.find_first_not_of("01") != std::string::npos) return static_cast<int32_t>(elements.size());
     size_t step = 0;
-    for (size_t p = 0; p < drawn.size();) {
+    for (size_t p = 0; p < elements.size();) {
         size_t q = p + 1;
-        while (q < drawn.size() && (drawn[q] == '1') == (drawn[p] == '1')) ++q;
+        while (q < elements.size() && elements[q] == elements[p]) ++q;
         step = std::gcd(step, q - p);
         p = q;
     }
-    return step == 0 ? 0 : static_cast<int32_t>(drawn.size() / step);
+    return step == 0 ? 0 : static_cast<int32_t>(elements.size() / step);
 }
 
 }  // namespace
@@ -178,28 +174,35 @@ HBITMAP* WholePixelBitmap(DrawContext& ctx, HMODULE module, RECT* rect, const LO
     blackOnWhite.bcolour = 0xFFFFFF;
     blackOnWhite.brdr = 0;
     std::string elements;
+    // Two-width and postal symbols choose their whole pixels as they draw.
+    ctx.wholePixelDpi = {dpiX, dpiY};
     MetaFile metafile(MemoryMetafileDrawing(ctx, module, &inner, font, &blackOnWhite, &elements));
+    ctx.wholePixelDpi = {};
     blackOnWhite.fcolour = params->fcolour;
     blackOnWhite.bcolour = params->bcolour;
     blackOnWhite.brdr = params->brdr;
     *params = blackOnWhite;
     ctx.imageColours = {params->fcolour, params->bcolour};
     if (params->errcode > 0) return nullptr;
-    const int32_t steps = WholeSteps(ctx, elements);
+    // The pixels the drawing chose, or one step of whole pixels each.
+    const int32_t chosen = ctx.engine.wholePixels;
+    const int32_t steps = chosen > 0 ? 1 : WholeSteps(elements);
     if (metafile.get() == nullptr || steps == 0) {
         params->errcode = KVX_ERR_IMAGE;
         return nullptr;
     }
 
     // Along the bars every step gets the same whole number of pixels, the nearest to its share
-    // of the rectangle; across them the extent is not rounded (as BarCodeh3 does).
+    // of the rectangle (or the drawing chose them); across them the extent is not rounded (as
+    // BarCodeh3 does).
     const bool vertical = ctx.engine.orientation == 1 || ctx.engine.orientation == 2;
     const int64_t innerW = int64_t{inner.right} - inner.left;
     const int64_t innerH = std::llabs(int64_t{inner.bottom} - inner.top);
     const int64_t along = vertical ? innerH : innerW;
     const int32_t dpiAlong = vertical ? dpiY : dpiX;
     // Sizes in double precision first: beyond the bitmap limits they are refused before they are integers.
-    const double perStepExact = std::max(1.0, std::floor(static_cast<double>(along) / steps * dpiAlong / 2540.0 + 0.5));
+    const double perStepExact =
+        chosen > 0 ? chosen : std::max(1.0, std::floor(static_cast<double>(along) / steps * dpiAlong / 2540.0 + 0.5));
     const double symbolAlongExact = perStepExact * steps;
     const double bxExact = std::floor(static_cast<double>(border) * dpiX / 2540.0 + 0.5);
     const double byExact = std::floor(static_cast<double>(border) * dpiY / 2540.0 + 0.5);

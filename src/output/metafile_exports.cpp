@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "params/catalogue.h"
+#include "engine/device_units.h"
 #include "engine/gdi_handles.h"
 #include "engine/pipeline.h"
 #include "params/limits.h"
@@ -149,7 +150,11 @@ int32_t PlayPhysical(DrawContext& ctx, HDC dc, HMODULE module, POINT* origin, SI
     RECT r{0, 0, size->cx, size->cy};
     const LOGFONTA copy = CopiedFont(font);
     HENHMETAFILE emf = nullptr;
+    // A device of whole units would merge modules narrower than one: the drawing refuses them.
+    if (dc && WholeUnitDevice(dc))
+        ctx.playbackDpi = {win::GetDeviceCaps(dc, LOGPIXELSX), win::GetDeviceCaps(dc, LOGPIXELSY)};
     DrawToEnhancedMetafile(ctx, dc, module, &r, &copy, params, &emf, nullptr);
+    ctx.playbackDpi = {};
     const int32_t w = params->width;
     const int32_t h = params->height;
     // A device whose resolution puts the picture beyond its coordinates cannot show it.
@@ -169,7 +174,11 @@ int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* fo
     };
     RECT r = *rect;
     std::string elements;
+    // Two-width and postal symbols choose their whole pixels as they draw (along the width).
+    const bool vertical = params->orien == 1 || params->orien == 2;
+    if (!vertical && xdpi > 0 && ydpi > 0) ctx.wholePixelDpi = {xdpi, ydpi};
     MetaFile mf(MemoryMetafileDrawing(ctx, LibraryModule(), &r, font, params, &elements));
+    ctx.wholePixelDpi = {};
     const size_t n = elements.size();
     if (n == 0) {
         params->width = 0;
@@ -178,10 +187,16 @@ int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* fo
     // A resolution that gives the modules no whole pixel cannot place them (a resolution below
     // 1 dpi gives them none at all).
     if (xdpi <= 0 || ydpi <= 0) return cannotPlace();
-    const float perModule = static_cast<float>(params->width) / static_cast<float>(n) * static_cast<float>(xdpi);
+    // Pixels per module (per narrow element of a two-width symbol) that the rectangle gives.
+    const EngineState& e = ctx.engine;
+    const float units =
+        e.ratioMode && e.tenthsCount > 0 ? static_cast<float>(e.tenthsCount) / 10.0f : static_cast<float>(n);
+    const float perModule = static_cast<float>(params->width) / units * static_cast<float>(xdpi);
     const int64_t p = static_cast<int64_t>(std::trunc(static_cast<double>(perModule) / 2540.0 + 0.5));
     if (p < 1) return cannotPlace();
-    const int64_t pixelsX = p * static_cast<int64_t>(n);
+    // The pixels the drawing chose (two-width and postal symbols), or p for every module.
+    const int64_t pixelsX = e.wholePixels > 0 ? e.wholePixels : p * static_cast<int64_t>(n);
+    const int64_t narrowest = e.wholePixels > 0 ? e.narrowestPixels : p;
     const double left = r.left;
     params->width = static_cast<int32_t>(
         static_cast<int64_t>(std::trunc(static_cast<double>(static_cast<float>(pixelsX)) * 2540.0 / xdpi + left)) - r.left);
@@ -195,6 +210,8 @@ int32_t PlayWholePixels(DrawContext& ctx, HDC dc, RECT* rect, const LOGFONTA* fo
     if (exact == 0) {
         deviceX = std::trunc(static_cast<float>(dpiX) * static_cast<float>(deviceX) / static_cast<float>(xdpi));
         deviceY = std::trunc(static_cast<float>(dpiY) * static_cast<float>(deviceY) / static_cast<float>(ydpi));
+        // Scaled to the device's own pixels, the narrowest element must keep one of them.
+        if (WholeUnitDevice(dc) && narrowest * dpiX < xdpi) return cannotPlace();
     }
     const double x0 = std::trunc(static_cast<double>(static_cast<float>(dpiX) * static_cast<float>(r.left)) / 2540.0);
     const double y0 = std::trunc(static_cast<double>(static_cast<float>(dpiY) * static_cast<float>(r.top)) / 2540.0);

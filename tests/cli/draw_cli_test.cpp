@@ -25,7 +25,7 @@ TEST_F(DrawCli, WritesEachFormatAndSaysWhat) {
     } rows[] = {
         {"a.png", "", "PNG 615x354 pixels at 600 dpi", "\x89PNG"},  // nominal size: modules of 0.25 mm
         {"b.png", "--exact-size", "PNG 832x354 pixels at 600 dpi", "\x89PNG"},  // 35 x 15 mm, width to 16 pixels
-        {"a.gif", "--dpi 300", "GIF 410x177 pixels at 300 dpi", "GIF8"},
+        {"a.gif", "--dpi 300", "GIF 318x177 pixels at 300 dpi", "GIF8"},  // narrow 3 px, wide 8 px
         {"a.bmp", "--size 400x120", "BMP 400x120 pixels", "BM"},
         {"a.dib", "--size 400x120", "DIB 400x120 pixels", "BM"},  // only at a pixel size
         {"a.pcx", "", "PCX 615x354 pixels at 600 dpi", "\x0A\x05"},

@@ -45,6 +45,35 @@ TEST_F(WholePixelsCli, LabelPrinterResolutionsDecode) {
         }
 }
 
+TEST_F(WholePixelsCli, TwoWidthSymbolsKeepTheirSize) {
+    if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg not installed";
+    const auto width = [this](const std::string& options) {
+        const auto r = Shell("$K draw " + options + " --whole-pixels -o w.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string size = PngSize(Read("w.png"));
+        return std::atoi(size.substr(0, size.find('x')).c_str());
+    };
+    // I-2/5 in 25 mm at 203 dpi, narrow elements of 2 pixels: the image grows with the ratio,
+    // never beyond the width a ratio of 3.0 gives.
+    const std::string i25 = "12 1234567890 --dpi 203 --rect 0,0,2500,1500 --msize -10 --ratio ";
+    const int widest = width(i25 + "30");
+    int previous = width(i25 + "20");
+    for (int ratio = 21; ratio <= 30; ++ratio) {
+        SCOPED_TRACE("ratio " + std::to_string(ratio));
+        const int w = width(i25 + std::to_string(ratio));
+        EXPECT_GE(w, previous);
+        EXPECT_LE(w, widest);
+        EXPECT_EQ(Shell("zbarimg -q --raw w.png").out, "1234567890\n");
+        previous = w;
+    }
+    // ITF-6 in 20 mm at 150 dpi, 118 pixels stretched: whole pixels give the narrow element at
+    // most half a pixel more or less than its share.
+    const int itf6 = width("7 123456 --dpi 150 --msize -10 --rect 0,0,2000,1500");
+    EXPECT_GE(itf6, 118 / 2);
+    EXPECT_LE(itf6, 118 * 3 / 2);
+    EXPECT_EQ(Shell("zbarimg -q --raw w.png").out, "123456\n");
+}
+
 TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
     const char* const draw = "$K draw EAN-13 590123412345 --achk --whole-pixels --dpi 203 ";
     ASSERT_EQ(Shell(std::string(draw) + "-o w.png").status, 0);

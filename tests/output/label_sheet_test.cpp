@@ -24,11 +24,13 @@ constexpr int kSymbolW = 3729, kSymbolH = 2590;              // 0.01 mm: EAN-13 
 // Twelve digits for label i; the library adds the check digit.
 std::string LabelData(int i) { return std::to_string(400638133393LL + 7919LL * i); }
 
-// The 24 labels drawn with BarCodeh2 into a page of the surface, at 72 device units per inch.
-void DrawSheet(cairo_surface_t* surface, std::vector<int32_t>& errcodes) {
+// The 24 labels drawn with BarCodeh2 into a page of the surface, at 72 device units per inch;
+// the surface is finished (its file written) and released.
+void DrawSheet(cairo_surface_t* surface) {
     cairo_t* cr = cairo_create(surface);
     HDC dc = KvxCreateCairoDC(cr, 72, 72);
     ASSERT_NE(dc, nullptr);
+    std::vector<int32_t> errcodes;
     LOGFONTA font = kvxtest::TestFont(9);
     for (int i = 0; i < kColumns * kRows; ++i) {
         BarParams p = kvxtest::Block(0, LabelData(i));
@@ -45,6 +47,8 @@ void DrawSheet(cairo_surface_t* surface, std::vector<int32_t>& errcodes) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(errcodes, std::vector<int32_t>(kColumns * kRows, 0));
 }
 
 // Decodes every label of the page rasterised at 600 dpi; the number that read as their data.
@@ -83,11 +87,7 @@ TEST_F(LabelSheet, PdfAt72UnitsPerInchDecodesEveryLabel) {
     if (!kvxtest::HaveDecoder()) GTEST_SKIP() << "ZXing-C++ not built in";
     KVX_REQUIRE_TOOL("pdftoppm");
     const std::string pdf = dir_.file("sheet.pdf");
-    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 210 * kPointsPerMm, 297 * kPointsPerMm);
-    std::vector<int32_t> errcodes;
-    DrawSheet(surface, errcodes);
-    cairo_surface_destroy(surface);
-    EXPECT_EQ(errcodes, std::vector<int32_t>(kColumns * kRows, 0));
+    DrawSheet(cairo_pdf_surface_create(pdf.c_str(), 210 * kPointsPerMm, 297 * kPointsPerMm));
     const auto r = kvx::test::RunCommand("pdftoppm -r 600 -gray -singlefile '" + pdf + "' '" + dir_.file("page") + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(ReadLabels(kvx::test::ReadPgm(dir_.file("page.pgm"))), kColumns * kRows);
@@ -98,11 +98,7 @@ TEST_F(LabelSheet, SvgAt72UnitsPerInchDecodesEveryLabel) {
     KVX_REQUIRE_TOOL("rsvg-convert");
     KVX_REQUIRE_TOOL("convert");
     const std::string svg = dir_.file("sheet.svg");
-    cairo_surface_t* surface = cairo_svg_surface_create(svg.c_str(), 210 * kPointsPerMm, 297 * kPointsPerMm);
-    std::vector<int32_t> errcodes;
-    DrawSheet(surface, errcodes);
-    cairo_surface_destroy(surface);
-    EXPECT_EQ(errcodes, std::vector<int32_t>(kColumns * kRows, 0));
+    DrawSheet(cairo_svg_surface_create(svg.c_str(), 210 * kPointsPerMm, 297 * kPointsPerMm));
     const auto r = kvx::test::RunCommand("rsvg-convert --dpi-x 600 --dpi-y 600 -b white -o '" + dir_.file("page.png") +
                                          "' '" + svg + "'");
     ASSERT_EQ(r.status, 0) << r.output;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -62,11 +63,12 @@ protected:
         kvxtest::LiveHandleTest::TearDown();
     }
 
-    BarParams Params(const Symbol& s, int32_t orien, int32_t brdr = 0) const {
+    BarParams Params(const Symbol& s, int32_t orien, int32_t brdr = 0, int32_t ratio = 0) const {
         BarParams p = kvxtest::Block(s.code, s.data);
         p.achk = s.achk;
         p.orien = orien;
         p.brdr = brdr;
+        p.ratio = ratio;
         return p;
     }
     static RECT RectFor(const Symbol& s, int32_t orien) {
@@ -74,19 +76,20 @@ protected:
     }
 
     // The symbol at dpi in whole pixels: every element as many pixels as its modules take,
-    // with one pixel count per module (two-width symbols, ratio in tenths: one per narrow and
-    // one per wide element, wide = narrow x ratio), read back by ZXing and by zbarimg from the file.
+    // with one pixel count per module (two-width symbols, ratio in tenths: one per narrow and one
+    // per wide element, the narrow one the nearest whole pixels to what the rectangle gives it and
+    // the wide one the nearest to narrow x ratio), read back by ZXing and by zbarimg from the file.
     void ExpectWholePixels(const Symbol& s, int32_t dpi, int32_t orien, int32_t brdr, int32_t ratio = 0) {
         SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(dpi) + " dpi, orien " + std::to_string(orien) +
                      ", brdr " + std::to_string(brdr));
         SetDpi(dpi, dpi);
-        BarParams p = Params(s, orien, brdr);
+        BarParams p = Params(s, orien, brdr, ratio);
         RECT r = RectFor(s, orien);
         const std::string path = dir_.file("w.png");
         ASSERT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, path.c_str()), 1);
         ASSERT_EQ(p.errcode, 0);
 
-        BarParams q = Params(s, orien, brdr);
+        BarParams q = Params(s, orien, brdr, ratio);
         std::string elements(16384, '\0');
         elements.resize(static_cast<size_t>(BarCodep(elements.data(), &q)));
         const std::vector<int> runs = ModuleRuns(elements);
@@ -113,7 +116,21 @@ protected:
         }
         if (ratio != 0) {
             ASSERT_TRUE(byModules.count(1) && byModules.count(2)) << "narrow and wide elements";
-            EXPECT_EQ(*byModules[2].begin() * 10, *byModules[1].begin() * ratio) << "wide to narrow";
+            const int narrow = *byModules[1].begin(), wide = *byModules[2].begin();
+            EXPECT_EQ(wide, (narrow * ratio + 5) / 10) << "wide: the nearest whole pixels to narrow x " << ratio / 10.0;
+            // Without a quiet-zone gap the symbol is narrow elements and wide ones ("00", "11"),
+            // ratio / 10 narrow elements each; the rectangle gives the narrow one its share.
+            if (elements.find('9') == std::string::npos) {
+                double units = 0;
+                for (size_t i = 0; i < elements.size();) {
+                    const bool pair = i + 1 < elements.size() && elements[i + 1] == elements[i];
+                    units += pair ? ratio / 10.0 : 1.0;
+                    i += pair ? 2 : 1;
+                }
+                const double share = (s.rect.right - s.rect.left) * dpi / 2540.0 / units;
+                EXPECT_LE(std::abs(narrow - std::max(share, 1.0)), 0.5)
+                    << "narrow: the nearest whole pixels to " << share;
+            }
         }
 
         const kvxtest::Decoded d = kvxtest::DecodeLinear(kvxtest::Pad(image, 10), s.zxing);
@@ -150,13 +167,82 @@ TEST_F(WholePixelFiles, TurnedSymbolsAndBorders) {
     ExpectWholePixels(longest, 300, 0, 0);
 }
 
-TEST_F(WholePixelFiles, TwoWidthSymbolsKeepTheirRatio) {
+TEST_F(WholePixelFiles, TwoWidthSymbolsTakeTheNearestWholePixels) {
     if (!kvxtest::HaveDecoder()) GTEST_SKIP() << "ZXing-C++ not built in";
     KVX_REQUIRE_TOOL("zbarimg");
     KVX_REQUIRE_TOOL("convert");
-    // Code 39 at its default ratio of 2.5: a narrow element of 2 pixels or more, a wide one of 5 or more.
     const Symbol code39{"Code 39", 8, "WHOLE", 0, {0, 0, 4000, 1500}, "Code39", "WHOLE"};
-    for (const int32_t dpi : {150, 203, 300}) ExpectWholePixels(code39, dpi, 0, 0, 25);
+    const Symbol i25{"I-2/5", 12, "1234567890", 0, {0, 0, 3000, 1500}, "ITF", "1234567890"};
+    const struct {
+        const Symbol* symbol;
+        int32_t dpi, ratio;
+    } rows[] = {
+        {&code39, 150, 25},  // 2.35 pixels a narrow element: 2 and 5, the ratio itself
+        {&code39, 203, 25},  // 3.18: 3 and 8 (7.5 rounded up), 2.67
+        {&code39, 300, 25},  // 4.7: 5 and 13, 2.6
+        {&code39, 203, 21},  // ratios between the tenths of whole pixels, each the nearest one
+        {&code39, 203, 23},
+        {&code39, 203, 24},
+        {&code39, 203, 26},
+        {&code39, 203, 29},
+        {&i25, 203, 22},
+        {&i25, 203, 27},
+        {&i25, 300, 23},
+        {&i25, 150, 28},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("ratio " + std::to_string(row.ratio));
+        ExpectWholePixels(*row.symbol, row.dpi, 0, 0, row.ratio);
+    }
+}
+
+TEST_F(WholePixelFiles, PostalBarsTakeWholePixels) {
+    KVX_REQUIRE_TOOL("convert");
+    // USPS Intelligent Mail: bars 0.015 to 0.025 inch wide at 20 to 24 bars an inch.
+    const double usps[] = {0.381, 0.635, 25.4 / 24, 25.4 / 20};
+    const struct {
+        const char* name;
+        int32_t code;
+        const char* data;
+        size_t bars;
+        const double* range;  // bar width and pitch in mm, when the symbology sets them
+    } rows[] = {
+        {"One Code", 61, "01234567094987654321", 65, usps},
+        {"PostNet-A", 28, "12345", 32, nullptr},
+        {"RM4SCC", 34, "SN34RD1A", 0, nullptr},
+        {"Japan Post", 58, "15400233-16-4-205", 67, nullptr},
+    };
+    for (const auto& row : rows)
+        for (const int32_t dpi : {150, 203, 300, 600}) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(dpi) + " dpi");
+            SetDpi(dpi, dpi);
+            BarParams p = kvxtest::Block(row.code, row.data);
+            p.nompc = 100;  // the symbology's nominal size
+            RECT r{0, 0, 1000, 1000};
+            const std::string path = dir_.file("p.png");
+            ASSERT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, path.c_str()), 1);
+            ASSERT_EQ(p.errcode, 0);
+            const kvxtest::GreyImage image = ReadPng(dir_, path);
+            const std::vector<kvxtest::BarSpan> bars = kvxtest::Bars(image);
+            ASSERT_GE(bars.size(), 2u);
+            if (row.bars != 0) EXPECT_EQ(bars.size(), row.bars);
+            std::set<int> widths, pitches;
+            for (size_t i = 0; i < bars.size(); ++i) {
+                widths.insert(bars[i].right - bars[i].left);
+                if (i > 0) pitches.insert(bars[i].left - bars[i - 1].left);
+            }
+            // Every position of these symbols holds a bar.
+            ASSERT_EQ(widths.size(), 1u) << "every bar as wide as the others";
+            ASSERT_EQ(pitches.size(), 1u) << "every bar a pitch after the one before";
+            const int pitch = *pitches.begin();
+            if (row.range) {
+                const double mm = 25.4 / dpi;
+                EXPECT_GE(*widths.begin() * mm, row.range[0]) << *widths.begin() << " pixels";
+                EXPECT_LE(*widths.begin() * mm, row.range[1]) << *widths.begin() << " pixels";
+                EXPECT_GE(pitch * mm, row.range[2]) << pitch << " pixels";
+                EXPECT_LE(pitch * mm, row.range[3]) << pitch << " pixels";
+            }
+        }
 }
 
 TEST_F(WholePixelFiles, Itf14AtLabelPrinterResolutions) {

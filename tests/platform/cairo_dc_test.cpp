@@ -1,4 +1,8 @@
-// The device context over a host's cairo_t: rectangles and text land on the image surface's pixels.
+// The device context over a host's cairo_t: rectangles and text land on the image surface's
+// pixels; on vector surfaces rectangle edges stay between device units.
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cstring>
@@ -87,6 +91,83 @@ TEST_F(CairoDcTest, RectanglesCoverTheSamePixelsAsOnABitmap) {
     SelectObject(dc, oldPen);
     DeleteObject(red);
     EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(CairoDcTest, VectorSurfacesKeepEdgesBetweenDeviceUnits) {
+    // A recorded FillRect plays as a rectangle whose pen has the brush's colour: the same edges;
+    // and a pattern copy of a played metafile.
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT r{52, 37, 251, 164};  // device 5.2..25.1 x 3.7..16.4
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 0, 0);
+    for (const char* call : {"FillRect", "Rectangle", "PatBlt"}) {
+        SCOPED_TRACE(call);
+        const std::string how = call;
+        cairo_surface_t* page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* pageCr = cairo_create(page);
+        HDC pageDc = KvxCreateCairoDC(pageCr, 72, 72);
+        ASSERT_NE(pageDc, nullptr);
+        SetMapMode(pageDc, MM_ANISOTROPIC);
+        SetWindowExtEx(pageDc, 100, 100, nullptr);
+        SetViewportExtEx(pageDc, 10, 10, nullptr);
+        HGDIOBJ oldPen = SelectObject(pageDc, pen), oldBrush = SelectObject(pageDc, black);
+        if (how == "FillRect") FillRect(pageDc, &r, black);
+        if (how == "Rectangle") Rectangle(pageDc, r.left, r.top, r.right, r.bottom);
+        if (how == "PatBlt") PatBlt(pageDc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+        SelectObject(pageDc, oldPen);
+        SelectObject(pageDc, oldBrush);
+        DeleteDC(pageDc);
+        cairo_destroy(pageCr);
+        // Played ten times as large: the edges of 5.2 .. 25.1 and 3.7 .. 16.4 on whole pixels.
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 200);
+        cairo_t* icr = cairo_create(image);
+        cairo_set_source_rgb(icr, 1, 1, 1);
+        cairo_paint(icr);
+        cairo_scale(icr, 10, 10);
+        cairo_set_source_surface(icr, page, 0, 0);
+        cairo_paint(icr);
+        cairo_destroy(icr);
+        cairo_surface_flush(image);
+        RECT box{300, 200, 0, 0};
+        for (int yy = 0; yy < 200; ++yy)
+            for (int xx = 0; xx < 300; ++xx) {
+                uint32_t px;
+                const unsigned char* row = cairo_image_surface_get_data(image) + yy * cairo_image_surface_get_stride(image);
+                std::memcpy(&px, row + 4 * xx, 4);
+                if ((px & 0xFF) >= 128) continue;
+                box = {std::min<LONG>(box.left, xx), std::min<LONG>(box.top, yy), std::max<LONG>(box.right, xx + 1),
+                       std::max<LONG>(box.bottom, yy + 1)};
+            }
+        cairo_surface_destroy(image);
+        EXPECT_EQ(box.left, 52);
+        EXPECT_EQ(box.top, 37);
+        EXPECT_EQ(box.right, 251);
+        EXPECT_EQ(box.bottom, 164);
+        cairo_surface_destroy(page);
+    }
+    DeleteObject(pen);
+}
+
+TEST_F(CairoDcTest, TechnologyTellsVectorSurfacesFromImages) {
+    const struct {
+        const char* name;
+        cairo_surface_t* surface;
+        int technology;
+    } rows[] = {
+        {"PDF", cairo_pdf_surface_create_for_stream(nullptr, nullptr, 100, 100), DT_PLOTTER},
+        {"PostScript", cairo_ps_surface_create_for_stream(nullptr, nullptr, 100, 100), DT_PLOTTER},
+        {"SVG", cairo_svg_surface_create_for_stream(nullptr, nullptr, 100, 100), DT_PLOTTER},
+        {"recording", cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr), DT_PLOTTER},
+        {"image", cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10), DT_RASDISPLAY},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        cairo_t* cr = cairo_create(row.surface);
+        HDC dc = KvxCreateCairoDC(cr, 72, 72);
+        EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), row.technology);
+        DeleteDC(dc);
+        cairo_destroy(cr);
+        cairo_surface_destroy(row.surface);
+    }
 }
 
 TEST_F(CairoDcTest, DeviceUnitsAreTheContextsUserUnitsWhenTheDcIsMade) {

@@ -144,7 +144,7 @@ using HostDibExport = HGLOBAL* (*)(HMODULE, RECT*, LOGFONTA*, BarParams*, HGLOBA
 
 const Config kConfigs[] = {
     {"Code 39 at the stored size", 8, "KORVEXA", nullptr, 3500, 1500, 1, {0, 0, 1, 1}, {0, 0, 3500, 1500}},
-    {"Code 128 in colour, turned, in the host's rectangle", 9, "Korvexa 128",
+    {"Code 128 in colour, turned, in the host's rectangle", 9, "Korvexa",
      [](BarParams& p) {
          p.fcolour = 0x000080;
          p.bcolour = 0x00E0FFFF;

@@ -162,6 +162,7 @@ std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOpti
             SymbolRequest r = symbol.request();
             r.typed = symbol.Convert(row.fields[0]);
             if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
+            PrepareRequest(r);  // the block's data, for the checks of its standard
             checks.Apply(r.params);
             const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
             const std::string target = given.empty() ? FileName(pattern, row.line) : given;

@@ -119,11 +119,10 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     auto end = [](int at, int length) {
         return static_cast<int>(std::clamp<int64_t>(int64_t{at} + length, INT32_MIN, INT32_MAX));
     };
-    const RECT r = ToDeviceRect(d->st.map, x, y, end(x, w), end(y, h));
     if (rop == PATCOPY) {
-        if (d->st.brush->style != BS_NULL) FillOn(d, r, d->st.brush->colour);
+        if (d->st.brush->style != BS_NULL) FillLogical(d, x, y, end(x, w), end(y, h), d->st.brush->colour);
     } else {
-        FillOn(d, r, rop == WHITENESS ? 0xFFFFFF : 0x000000);
+        FillLogical(d, x, y, end(x, w), end(y, h), rop == WHITENESS ? 0xFFFFFF : 0x000000);
     }
     return TRUE;
 }

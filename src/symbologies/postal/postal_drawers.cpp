@@ -1,5 +1,9 @@
 #include "symbologies/postal/postal_drawers.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/device_units.h"
 #include "engine/gdi_handles.h"
 #include "params/globals.h"
 #include "params/limits.h"
@@ -29,6 +33,15 @@ int32_t BarWidth(int64_t pitch, Share s, int32_t reduction) {
     return static_cast<int32_t>(pitch * (100 - reduction) * s.num / (100 * s.den));
 }
 
+// Whole-pixel drawing: every bar position the same whole number of pixels, and the engine units
+// of a position in pixels along the symbol, rounded (exact while an engine unit is under a pixel).
+struct PixelPitch {
+    int64_t pitch = 0;   // pixels per position; 0: not drawn in whole pixels
+    int64_t pixels = 0;  // pixels along the area
+    int64_t extent = 0;  // engine units along the area
+    int64_t At(int64_t pixel) const { return (2 * pixel * extent + pixels) / (2 * pixels); }
+};
+
 // One bar position of a drawing: where it starts along the symbol and how it is read.
 struct Slot {
     size_t index;         // position from the top or the left
@@ -38,10 +51,18 @@ struct Slot {
     int32_t orientation;  // 0, 1, 2, or -1 (drawn as 0, the mapping turns it)
     int32_t reduction;    // bar width reduction, a percentage
     bool vertical;
+    PixelPitch whole;     // start and width from whole pixels when whole.pitch is not 0
 
     // The string index this position shows when the string is read from its end.
     size_t FromEnd() const { return count - 1 - index; }
-    int32_t Width(Share s) const { return BarWidth(pitch, s, reduction); }
+    int32_t Width(Share s) const {
+        if (whole.pitch == 0) return BarWidth(pitch, s, reduction);
+        // The nearest whole number of pixels to the bar's share of the pitch, at least one.
+        const int64_t pixels =
+            std::max<int64_t>(1, (2 * whole.pitch * (100 - reduction) * s.num + 100 * s.den) / (200 * s.den));
+        const int64_t from = static_cast<int64_t>(index) * whole.pitch;
+        return static_cast<int32_t>(whole.At(from + pixels) - whole.At(from));
+    }
 };
 
 // The frame of every postal drawer: checks, pitch, pen and brush, the fills. barAt(slot, &rect)
@@ -65,10 +86,20 @@ int DrawPitched(DrawContext& ctx, HDC dc, BarParams* params, RECT& area, size_t 
         params->errcode = KVX_ERR_LINEWIDTH;
         return 1;
     }
-    if (vertical)
+    // In whole pixels the positions share the area exactly; otherwise it ends after whole pitches.
+    PixelPitch whole;
+    if (const double pixels = WholePixelsAlong(ctx, extent); pixels > 0) {
+        constexpr double kMostPixels = 1 << 20;  // far beyond any image; keeps the products in range
+        const double perPosition = std::floor(pixels / static_cast<double>(n) + 0.5);
+        whole.pitch = static_cast<int64_t>(std::clamp(perPosition, 1.0, kMostPixels));
+        whole.pixels = whole.pitch * n;
+        whole.extent = extent;
+        ctx.engine.wholePixels = static_cast<int32_t>(std::min<int64_t>(whole.pixels, INT32_MAX));
+    } else if (vertical) {
         area.bottom = static_cast<LONG>(area.top + n * pitch);
-    else
+    } else {
         area.right = static_cast<LONG>(area.left + n * pitch);
+    }
     ctx.engine.barArea = area;
 
     GdiObject pen(win::CreatePen(PS_INSIDEFRAME, 0, params->fcolour));
@@ -77,11 +108,23 @@ int DrawPitched(DrawContext& ctx, HDC dc, BarParams* params, RECT& area, size_t 
     selection.select(dc, brush.get());
     const bool fill = ctx.library.drawingMode != kModeNoBars;
     const int64_t near = vertical ? area.top : area.left;
+    bool first = true;
     for (size_t i = 0; i < count; ++i) {
-        const Slot slot{i, count, near + static_cast<int64_t>(i) * pitch, pitch, orientation, ctx.engine.reduction,
-                        vertical};
+        const auto index = static_cast<int64_t>(i);
+        const int64_t at = whole.pitch != 0 ? whole.At(index * whole.pitch) : index * pitch;
+        const Slot slot{i, count, near + at, pitch, orientation, ctx.engine.reduction, vertical, whole};
         RECT bar;
-        if (!barAt(slot, bar) || !fill) continue;
+        if (!barAt(slot, bar)) continue;
+        if (first) {
+            // The bars share one width: the first shows whether the device can hold them.
+            first = false;
+            const int64_t thickness = vertical ? int64_t{bar.bottom} - bar.top : int64_t{bar.right} - bar.left;
+            if (!FitsWholeDeviceUnits(ctx, dc, params, static_cast<double>(thickness))) return 1;
+            if (whole.pitch != 0)
+                ctx.engine.narrowestPixels =
+                    static_cast<int32_t>((2 * thickness * whole.pixels + extent) / (2 * extent));
+        }
+        if (!fill) continue;
         bar = UnitsRect(bar);  // a bar reduced beyond its width lies outside the window either way
         win::FillRect(dc, &bar, static_cast<HBRUSH>(brush.get()));
         if (ctx.engine.psRecording) ctx.postscript.RectFill(bar);
