@@ -12,8 +12,11 @@
 Symbologies are named by code (0 to 71) or by catalogue name in any spelling ("EAN-13",
 "ean13", "Code 128", "code128"), as the ``korvexa`` tool names them; options are the tool's,
 as keyword arguments (``achk=True``, ``text=False``, ``orien=1``, ``ratio=30``, ``nompc=100``,
-``fcolour="CC0000"``, ``rect=(0, 0, 5000, 2000)``, ...: see ``OPTIONS``). Data given as str is
-converted to Windows-1252, the text the library draws; bytes are taken as they are.
+``fcolour="CC0000"``, ``rect=(0, 0, 5000, 2000)``, ...: see ``OPTIONS``), with the tool's
+defaults where one is not given (Code 93's check characters, the check digit of data one digit
+short of a fixed length). Data given as str is converted to Windows-1252, the text the library
+draws; bytes are taken as they are. Data a standard's check refuses (GS1 syntax, a check digit
+typed) raises ``korvexa.Error`` unless ``check=False``.
 
 Every function may be called from many threads at once: the library draws with the GIL
 released. A drawing that fails raises ``korvexa.Error``.

@@ -14,6 +14,7 @@ MAX_DATA = 80  # characters the library draws
 DEFAULT_RECT = (0, 0, 3500, 1500)  # 0.01 mm, as the tool draws without --rect
 
 _ERR_LENGTH, _ERR_CODE, _ERR_CHAR = 1, 2, 4
+_CODE_93, _MATRIX_2_OF_5 = (36, 37), 39
 _FW_NORMAL, _FW_BOLD = 400, 700
 _INT32 = (-(2**31), 2**31 - 1)
 
@@ -286,6 +287,13 @@ class Request:
         p.code = symbology_code(symbology)
         p.data = library_data(data)
         p.achk = int(self._adds_check(p) if achk is None else achk)
+        # The defaults that scan, as the korvexa tool has them where an option is not given.
+        if p.code in _CODE_93:
+            p.achk = int(achk is not False)  # readers require C and K
+            if "schk" not in options:
+                p.schk = 0  # readers take C and K off what they report, so the text leaves them out
+        if p.code == _MATRIX_2_OF_5 and "ratio" not in options:
+            p.ratio = 20  # its wide elements are three modules: above 2.0 they would be 3.5
         if check:
             # What the drawing would take but a standard refuses: GS1 syntax, a check digit typed.
             errcode, detail = described(p)

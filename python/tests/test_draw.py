@@ -10,7 +10,8 @@ from PIL import Image
 import korvexa
 
 SYMBOLS = [("EAN-13", "590123412345", {}, "5901234123457"),
-           ("Code 128", "Korvexa 128", dict(rect=(0, 0, 5000, 1500)), "Korvexa 128")]
+           ("Code 128", "Korvexa 128", dict(rect=(0, 0, 5000, 1500)), "Korvexa 128"),
+           ("Code 93", "KORVEXA-93", dict(rect=(0, 0, 5000, 1500)), "KORVEXA-93")]  # C and K by default
 
 
 @pytest.mark.parametrize("format", korvexa.FORMATS)

@@ -22,6 +22,11 @@ import korvexa
         ("EAN-13", "590123412345", {}, ["--achk"]),
         ("ITF-14", "1540014128876", dict(achk=True), ["--achk"]),
         ("EAN-8+2", "963850712", {}, ["--achk"]),
+        # The tool's defaults that scan: Code 93's C and K, Matrix 2 of 5 at a ratio of 2.0.
+        ("Code 93", "KORVEXA-93", {}, []),
+        ("Ext Code 93", "Korvexa", dict(achk=False), ["--no-achk"]),
+        ("Matrix 2/5", "123456", {}, []),
+        ("Matrix 2/5", "123456", dict(ratio=30), ["--ratio", "30"]),
     ],
 )
 def test_patterns_as_the_tool_draws_them(symbology, data, options, arguments):
