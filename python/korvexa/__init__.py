@@ -26,7 +26,9 @@ from __future__ import annotations
 
 import ctypes
 import io
+import os
 import sys
+import tempfile
 import threading
 from contextlib import contextmanager
 from typing import TYPE_CHECKING, Any, Iterator, List, Tuple, Union
@@ -92,8 +94,10 @@ def draw(symbology: Union[int, str], data: Data, format: str = "png", dpi: int =
     """The bytes of a file of the symbol, in one of ``FORMATS``.
 
     Bitmap formats are drawn at ``dpi`` dots per inch; the symbol fills ``rect`` (0.01 mm,
-    default (0, 0, 3500, 1500)) unless ``nompc`` or ``xmils`` size it. SVG and PDF are a page of
-    the drawing's physical size.
+    default (0, 0, 3500, 1500)) unless ``nompc`` or ``xmils`` size it. ``whole_pixels=True`` gives
+    every module the same whole number of pixels at ``dpi``, the image as large as the symbol
+    needs, as a label printer wants it (png, bmp, gif, pcx). SVG and PDF are a page of the
+    drawing's physical size.
     """
     return _draw(Request(symbology, data, options, "draw"), format, dpi)
 
@@ -232,9 +236,14 @@ def _dpi(dpi: Any) -> int:
     return dpi
 
 
+_BITMAP_FORMATS = (b"png", b"bmp", b"gif", b"pcx")
+
+
 def _draw(request: Request, format: str, dpi: int) -> bytes:
     kind, dpi = _format(format), _dpi(dpi)
     p, font, rect = request.block(), request.font_record(), request.rectangle()
+    if request.whole_pixels:
+        return _whole_pixels(p, font, rect, kind, dpi)
     data, size = ctypes.c_void_p(), ctypes.c_size_t()
     with _resolution.at(dpi):
         drawn = lib.KvxBarCodeToMemory(None, byref(rect), byref(font), byref(p), kind, byref(data), byref(size))
@@ -245,6 +254,25 @@ def _draw(request: Request, format: str, dpi: int) -> bytes:
     finally:
         if data:
             lib.KvxFreeMemory(data)
+
+
+def _whole_pixels(p: Any, font: Any, rect: Any, kind: bytes, dpi: int) -> bytes:
+    """A bitmap file with every module the same whole number of pixels, which the library writes
+    as a file only: into a private folder, read back, and removed."""
+    if kind not in _BITMAP_FORMATS:
+        raise ValueError("whole_pixels makes bitmap files: png, bmp, gif or pcx")
+    with tempfile.TemporaryDirectory(prefix="korvexa-") as folder:
+        path = os.path.join(folder, "symbol." + kind.decode())
+        with _resolution.at(dpi):
+            synced = lib.KvxSetFileSync(0)  # a file read back at once need not reach the disk
+            try:
+                written = lib.KvxBarCodefWholePixels(None, byref(rect), byref(font), byref(p), os.fsencode(path))
+            finally:
+                lib.KvxSetFileSync(synced)
+        if not written:
+            raise_for(p)
+        with open(path, "rb") as file:
+            return file.read()
 
 
 def _image(request: Request, dpi: int) -> "Image.Image":
@@ -274,6 +302,8 @@ def _cairo_pointer(ctx: Any) -> int:
 
 def _draw_on(request: Request, ctx: Any, x: float, y: float, dpi: int) -> Tuple[float, float]:
     cr, dpi = _cairo_pointer(ctx), _dpi(dpi)
+    if request.whole_pixels:
+        raise ValueError("whole_pixels is for bitmap files; a cairo image surface gets whole pixels at its dpi")
     p, font = request.block(), request.font_record()
     left, top, right, bottom = request.rect
     size = Size(right - left, bottom - top)

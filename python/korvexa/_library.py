@@ -91,6 +91,7 @@ _Font = POINTER(LogFont)
 _Table = Dict[str, Tuple[Any, List[Any]]]
 _DRAWING: _Table = {
     "BarCodep": (_int, [c_char_p, _Block]),
+    "KvxBarCodefWholePixels": (_int, [c_void_p, POINTER(Rect), _Font, _Block, c_char_p]),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
     "KvxBarCodeToMemory": (
         _int,
@@ -106,6 +107,7 @@ _QUICK: _Table = {
     "SetDpi": (None, [_int, _int]),
     "GetDpi": (None, [POINTER(_int), POINTER(_int)]),
     "KvxFreeMemory": (None, [c_void_p]),
+    "KvxSetFileSync": (_int, [_int]),
     "KvxCreateCairoDC": (c_void_p, [c_void_p, c_int, c_int]),
     "KvxDeleteDC": (_int, [c_void_p]),
     "KvxLiveObjects": (c_int, []),

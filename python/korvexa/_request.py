@@ -177,7 +177,7 @@ _JUSTIFICATION = {"left": 1, "right": 2, "centre": 0, "center": 0}
 OPTIONS = tuple(
     sorted(
         [*_SWITCHES, *_NUMBERS, *_FLAGS, "fcolour", "bcolour", "just", "font", "font_size", "bold", "italic", "rect",
-         "check"]
+         "check", "whole_pixels"]
     )
 )
 
@@ -236,7 +236,7 @@ def _unknown_option(name: str, function: str) -> TypeError:
 class Request:
     """A parameter block, a font and a rectangle filled from a symbology, data and options."""
 
-    __slots__ = ("params", "font", "rect")
+    __slots__ = ("params", "font", "rect", "whole_pixels")
 
     def __init__(
         self, symbology: Union[int, str], data: Union[str, bytes], options: Mapping[str, Any], function: str
@@ -248,7 +248,7 @@ class Request:
         if "orien" in options and "orientation" in options:
             raise TypeError(f"{function}() takes orien or orientation, not both")
         achk: Optional[bool] = None
-        check = True
+        check, whole_pixels = True, False
         for name, value in options.items():
             if name == "achk":
                 achk = _switch(name, value)
@@ -282,6 +282,8 @@ class Request:
                 font.lfItalic = int(_switch(name, value))
             elif name == "rect":
                 rect = _rectangle(value)
+            elif name == "whole_pixels":
+                whole_pixels = _switch(name, value)
             else:
                 raise _unknown_option(name, function)
         p.code = symbology_code(symbology)
@@ -299,7 +301,7 @@ class Request:
             errcode, detail = described(p)
             if errcode > 0:
                 raise Error(errcode, detail)
-        self.params, self.font, self.rect = p, font, rect
+        self.params, self.font, self.rect, self.whole_pixels = p, font, rect, whole_pixels
 
     @staticmethod
     def _adds_check(p: BarParams) -> bool:

@@ -73,3 +73,8 @@ def test_a_failed_symbol_draws_nothing(page):
 def test_only_a_pycairo_context(ctx):
     with pytest.raises(TypeError, match="cairo.Context"):
         korvexa.draw_on(ctx, "Code 39", "A")
+
+
+def test_whole_pixels_are_the_surface_s_own(page):
+    with pytest.raises(ValueError, match="whole pixels at its dpi"):
+        korvexa.draw_on(page[1], "Code 39", "A", dpi=300, whole_pixels=True)

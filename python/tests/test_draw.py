@@ -120,3 +120,27 @@ def test_image_without_pillow_says_what_to_install():
     script = "import sys; sys.modules['PIL'] = None\nimport korvexa\nkorvexa.image('Code 39', 'A')"
     told = subprocess.run([__import__("sys").executable, "-c", script], capture_output=True, text=True)
     assert "korvexa.image needs Pillow" in told.stderr
+
+
+@pytest.mark.parametrize(
+    "symbology, data, dpi, arguments, read",
+    [
+        ("Code 128", "Korvexa 128", 203, [], "Korvexa 128"),
+        ("EAN-13", "590123412345", 300, ["--achk"], "5901234123457"),
+        ("I-2/5", "12345670", 203, [], "12345670"),  # two widths: whole narrow and wide pixels
+    ],
+)
+def test_whole_pixels_as_the_tool_draws_them(symbology, data, dpi, arguments, read):
+    made = korvexa.draw(symbology, data, "png", dpi, whole_pixels=True, rect=(0, 0, 5000, 1500))
+    told = cli("draw", symbology, data, "--whole-pixels", "--rect", "0,0,5000,1500", "--dpi", str(dpi),
+               "--format", "png", "-o", "-", *arguments).stdout
+    assert made == told
+    assert decode(pixels(made, "png")) == [read]
+
+
+def test_whole_pixels_only_for_bitmap_files():
+    with pytest.raises(ValueError, match="bitmap files"):
+        korvexa.draw("Code 39", "A", "svg", whole_pixels=True)
+    with pytest.raises(korvexa.Error) as raised:
+        korvexa.draw("Code 39", "A", "png", whole_pixels=True, rect=(0, 0, 10, 1))
+    assert raised.value.errcode == 6
