@@ -1,25 +1,38 @@
 #!/usr/bin/env python3
-"""Symbols per second from Python on 1 to 8 threads: what releasing the GIL around the library's
-calls gives. Best of several rounds (the machine is shared); it measures, it tests nothing.
+"""Symbols per second from Python on 1 to 8 threads, and on 8 processes: what releasing the GIL
+around the library's drawing gives, for small and for large drawings. Best of several rounds
+(the machine is shared); it measures, it tests nothing.
 
     KORVEXA_LIBRARY=build/src/libkorvexa.so.1 PYTHONPATH=python python3 python/bench_threads.py
 """
 
+import concurrent.futures
 import threading
 import time
 
 import korvexa
 
-WORK = [("PNG EAN-13 300 dpi", lambda: korvexa.draw("EAN-13", "590123412345", "png", 300)),
-        ("PNG Code 128 600 dpi", lambda: korvexa.draw("Code 128", "Korvexa 128", "png", 600)),
-        ("element string Code 128", lambda: korvexa.pattern("Code 128", "Korvexa 128"))]
-CALLS = 400  # per thread and round
+
+def small_png():
+    return korvexa.draw("EAN-13", "590123412345", "png", 300)
+
+
+def large_png():
+    return korvexa.draw("EAN-13", "590123412345", "png", 1200, rect=(0, 0, 7800, 5400))
+
+
+def element_string():
+    return korvexa.pattern("Code 128", "Korvexa 128")
+
+
+WORK = [("PNG EAN-13 300 dpi", small_png, 400), ("PNG EAN-13 1200 dpi, 78 x 54 mm", large_png, 40),
+        ("element string Code 128", element_string, 2000)]
 ROUNDS = 5
 
 
-def rate(work, threads):
+def threads_rate(work, threads, calls):
     def run():
-        for _ in range(CALLS):
+        for _ in range(calls):
             work()
 
     best = 0.0
@@ -30,12 +43,27 @@ def rate(work, threads):
             thread.start()
         for thread in pool:
             thread.join()
-        best = max(best, threads * CALLS / (time.perf_counter() - start))
+        best = max(best, threads * calls / (time.perf_counter() - start))
+    return best
+
+
+def _call(work):
+    return len(work())
+
+
+def processes_rate(work, processes, calls):
+    best = 0.0
+    with concurrent.futures.ProcessPoolExecutor(processes) as pool:
+        list(pool.map(_call, [work] * processes))  # started and loaded
+        for _ in range(ROUNDS):
+            start = time.perf_counter()
+            list(pool.map(_call, [work] * (processes * calls), chunksize=calls))
+            best = max(best, processes * calls / (time.perf_counter() - start))
     return best
 
 
 if __name__ == "__main__":
-    print(f"{'work':26} " + " ".join(f"{n:>2} threads" for n in (1, 2, 4, 8)))
-    for name, work in WORK:
-        rates = [rate(work, n) for n in (1, 2, 4, 8)]
-        print(f"{name:26} " + " ".join(f"{r:8.0f}/s" for r in rates) + f"   8 threads: {rates[3] / rates[0]:.1f}x one")
+    print(f"{'work':32}" + "".join(f"{f'{n} threads':>12}" for n in (1, 2, 4, 8)) + f"{'8 processes':>14}")
+    for name, work, calls in WORK:
+        rates = [threads_rate(work, n, calls) for n in (1, 2, 4, 8)]
+        print(f"{name:32}" + "".join(f"{r:10.0f}/s" for r in rates) + f"{processes_rate(work, 8, calls):12.0f}/s")

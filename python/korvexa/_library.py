@@ -86,11 +86,11 @@ _Block = POINTER(BarParams)
 _Font = POINTER(LogFont)
 
 # name: (result, argument types). The drawing calls are made with the GIL released, so that
-# other Python threads run meanwhile; the short ones keep it, since giving it up and taking it
-# back costs more than they do when threads wait for it.
+# other Python threads run meanwhile; the short ones keep it (element strings among them: a few
+# microseconds), since handing the GIL over and taking it back costs more than they do when
+# threads wait for it.
 _Table = Dict[str, Tuple[Any, List[Any]]]
 _DRAWING: _Table = {
-    "BarCodep": (_int, [c_char_p, _Block]),
     "KvxBarCodefWholePixels": (_int, [c_void_p, POINTER(Rect), _Font, _Block, c_char_p]),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
     "KvxBarCodeToMemory": (
@@ -99,6 +99,7 @@ _DRAWING: _Table = {
     ),
 }
 _QUICK: _Table = {
+    "BarCodep": (_int, [c_char_p, _Block]),
     "KvxDescribeError": (_int, [_Block, c_char_p, c_int]),
     "KvxCheckGs1": (_int, [c_char_p, c_char_p, c_int]),
     "BarInit": (_int, [_Block]),
