@@ -144,3 +144,13 @@ def test_whole_pixels_only_for_bitmap_files():
     with pytest.raises(korvexa.Error) as raised:
         korvexa.draw("Code 39", "A", "png", whole_pixels=True, rect=(0, 0, 10, 1))
     assert raised.value.errcode == 6
+
+
+def test_an_error_crosses_to_another_process_whole():
+    import pickle
+
+    with pytest.raises(korvexa.Error) as raised:
+        korvexa.draw("EAN-13", "5901234123458")
+    again = pickle.loads(pickle.dumps(raised.value))
+    assert (again.errcode, again.message, again.detail, str(again)) == (
+        9, "Invalid barcode data", "EAN-13 check digit is 7, not 8", str(raised.value))
