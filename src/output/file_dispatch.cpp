@@ -64,14 +64,8 @@ private:
     const uint8_t* bytes_ = nullptr;
 };
 
-// The monochrome bitmap's rows, top-down, as the platform returns them, in this thread's
-// scratch vector (GetBitmapBits writes every byte).
-bool ReadBitmapRows(HBITMAP bitmap, BITMAP* info, std::vector<uint8_t>& rows) {
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof *info, info) == 0) return false;
-    if (info->bmWidthBytes < 1 || info->bmHeight < 1) return false;
-    const size_t size = static_cast<size_t>(info->bmWidthBytes) * static_cast<size_t>(info->bmHeight);
-    rows.resize(size);
-    return GetBitmapBits(bitmap, static_cast<LONG>(size), rows.data()) == static_cast<LONG>(size);
+size_t RowBytes(const BITMAP& info) {
+    return static_cast<size_t>(info.bmWidthBytes) * static_cast<size_t>(info.bmHeight);
 }
 
 bool EncodeDib(const DrawContext& ctx, ImageFormat format, HGLOBAL dib, ByteWriter& out) {
@@ -100,13 +94,18 @@ bool EncodeDib(const DrawContext& ctx, ImageFormat format, HGLOBAL dib, ByteWrit
 bool EncodeBitmap(const DrawContext& ctx, ImageFormat format, HBITMAP bitmap, bool clearWhite, ByteWriter& out) {
     if (format != ImageFormat::Png && format != ImageFormat::Eps)
         return EncodeDib(ctx, format, BitmapToDib(ctx, bitmap), out);
-    ScratchVector rows(Scratch::kBitmapRows);
+    // The monochrome bitmap's rows, top-down, as the platform returns them.
     BITMAP info{};
-    if (!ReadBitmapRows(bitmap, &info, rows.get())) return false;
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0 || info.bmWidthBytes < 1 || info.bmHeight < 1)
+        return false;
+    const ScratchBlock rows(RowBytes(info));
+    if (rows.get() == nullptr ||
+        GetBitmapBits(bitmap, static_cast<LONG>(RowBytes(info)), rows.get()) != static_cast<LONG>(RowBytes(info)))
+        return false;
     if (format == ImageFormat::Png)
-        return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get().data(),
+        return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get(),
                          {ctx.library.dpiX, ctx.library.dpiY, clearWhite, ctx.imageColours}, out);
-    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get().data(), ctx.lastBitmap.cx,
+    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get(), ctx.lastBitmap.cx,
                            ctx.lastBitmap.cy, ctx.imageColours, out);
 }
 
@@ -228,14 +227,14 @@ int32_t DrawImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* 
 
 int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                        const char* fileName) {
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result = DrawImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
     return ToFile(result, bytes.get(), params, fileName);
 }
 
 int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                             const char* fileName) {
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result =
         DrawWholePixelImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
     return ToFile(result, bytes.get(), params, fileName);
@@ -246,7 +245,7 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
     ImageFormat format = FormatOfFileName(fileName);
     if (format == ImageFormat::Dib) format = ImageFormat::Bmp;
     if (!IsBitmapFormat(format) && format != ImageFormat::Eps) return NotWritten(params);
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result = Encoded(format, params, bytes.get(), [&] {
         // Drawn black on white, as BarCodef's bitmaps: the file takes the block's colours as
         // its colour table, whatever shades the colours would have in one bit.
@@ -273,7 +272,7 @@ int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFON
                       const char* format, void** data, size_t* size) {
     *data = nullptr;
     *size = 0;
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     if (DrawImage(ctx, module, rect, font, params, FormatOfName(format), bytes.get()) == 0) return 0;
     void* block = std::malloc(bytes.get().size());  // never empty: every format has a header
     if (block == nullptr) {
