@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "engine/gdi_handles.h"
 #include "output/bitmap_exports.h"
 #include "output/bmp_writer.h"
 #include "output/byte_writer.h"
@@ -111,18 +112,16 @@ bool EncodeBitmap(const DrawContext& ctx, ImageFormat format, HBITMAP bitmap, bo
 
 bool EncodeMetafile(DrawContext& ctx, ImageFormat format, HMODULE module, RECT* rect, const LOGFONTA* font,
                     BarParams* params, std::vector<uint8_t>& out) {
-    HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, nullptr);
-    if (metafile == nullptr) return false;
+    const MetaFile metafile(DrawnMetafile(ctx, module, rect, font, params, nullptr));
+    if (metafile.get() == nullptr) return false;
     if (format != ImageFormat::Wmf) {
         const bool made = gdi::MetafileDocument(format == ImageFormat::Svg ? gdi::DocumentKind::kSvg
                                                                            : gdi::DocumentKind::kPdf,
-                                                metafile, params->width, params->height, out);
-        DeleteMetaFile(metafile);
+                                                metafile.get(), params->width, params->height, out);
         if (!made) params->errcode = KVX_ERR_FILE;
         return made;
     }
-    const std::vector<BYTE> bytes = MetafileBytes(metafile);
-    DeleteMetaFile(metafile);
+    const std::vector<BYTE> bytes = MetafileBytes(metafile.get());
     if (bytes.empty() || !PlaceableWmfFits(params->width, params->height)) {
         params->errcode = KVX_ERR_IMAGE;
         return false;
@@ -166,10 +165,9 @@ int32_t DrawWholePixelImage(DrawContext& ctx, HMODULE module, RECT* rect, const 
     return Encoded(format, params, out, [&] {
         HBITMAP bitmap = nullptr;
         if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return false;
+        const GdiObject owned(bitmap);
         ByteWriter writer(out);
-        const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
-        DeleteObject(bitmap);
-        return made;
+        return EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
     });
 }
 
@@ -215,10 +213,9 @@ int32_t DrawImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* 
             return Encoded(format, params, out, [&] {
                 HBITMAP bitmap = nullptr;
                 if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return false;
+                const GdiObject owned(bitmap);
                 ByteWriter writer(out);
-                const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
-                DeleteObject(bitmap);
-                return made;
+                return EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
             });
         default:
             return NotWritten(params);  // not a file type of the library (".dib" is BarCodef2's)
@@ -259,11 +256,10 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
         *params = blackOnWhite;
         ctx.imageColours = {params->fcolour, params->bcolour};
         if (bitmap == nullptr) return false;
+        const GdiObject owned(bitmap);
         ByteWriter writer(bytes.get());
         // The host's own pixel size: its background stays opaque.
-        const bool made = EncodeBitmap(ctx, format, bitmap, false, writer);
-        DeleteObject(bitmap);
-        return made;
+        return EncodeBitmap(ctx, format, bitmap, false, writer);
     });
     return ToFile(result, bytes.get(), params, fileName);
 }
