@@ -1,5 +1,7 @@
 #include "output/byte_writer.h"
 
+#include <new>
+
 #include "platform/kernel/output_file.h"
 #include "platform/kernel/per_thread.h"
 
@@ -10,8 +12,11 @@ namespace {
 constexpr size_t kKeptCapacity = size_t{8} << 20;
 
 struct ThreadScratch {
-    std::vector<uint8_t> vectors[2];
-    bool busy[2] = {false, false};
+    std::vector<uint8_t> bytes;
+    bool bytesBusy = false;
+    std::unique_ptr<uint8_t[]> block;
+    size_t blockSize = 0;
+    bool blockBusy = false;
 };
 
 }  // namespace
@@ -21,12 +26,11 @@ bool WriteBytesToFile(const char* path, const std::vector<uint8_t>& bytes) {
     return out.open(path) && out.write(bytes.data(), bytes.size()) && out.commit();
 }
 
-ScratchVector::ScratchVector(Scratch use) {
-    const auto slot = static_cast<size_t>(use);
+ScratchVector::ScratchVector() {
     ThreadScratch* kept = PerThread<ThreadScratch>();
-    if (kept != nullptr && !kept->busy[slot]) {
-        bytes_ = &kept->vectors[slot];
-        busy_ = &kept->busy[slot];
+    if (kept != nullptr && !kept->bytesBusy) {
+        bytes_ = &kept->bytes;
+        busy_ = &kept->bytesBusy;
         *busy_ = true;
         bytes_->clear();
         return;
@@ -38,6 +42,35 @@ ScratchVector::ScratchVector(Scratch use) {
 ScratchVector::~ScratchVector() {
     if (busy_ == nullptr) return;
     if (bytes_->capacity() > kKeptCapacity) std::vector<uint8_t>().swap(*bytes_);
+    *busy_ = false;
+}
+
+ScratchBlock::ScratchBlock(size_t size) {
+    ThreadScratch* kept = PerThread<ThreadScratch>();
+    if (kept == nullptr || kept->blockBusy) {
+        own_.reset(new (std::nothrow) uint8_t[size]);
+        data_ = own_.get();
+        return;
+    }
+    if (kept->blockSize < size) {
+        kept->block.reset();
+        kept->blockSize = 0;
+        kept->block.reset(new (std::nothrow) uint8_t[size]);
+        if (kept->block == nullptr) return;
+        kept->blockSize = size;
+    }
+    data_ = kept->block.get();
+    busy_ = &kept->blockBusy;
+    *busy_ = true;
+}
+
+ScratchBlock::~ScratchBlock() {
+    if (busy_ == nullptr) return;
+    ThreadScratch* kept = PerThread<ThreadScratch>();
+    if (kept != nullptr && kept->blockSize > kKeptCapacity) {
+        kept->block.reset();
+        kept->blockSize = 0;
+    }
     *busy_ = false;
 }
 

@@ -46,16 +46,13 @@ private:
 // could not be created or written.
 bool WriteBytesToFile(const char* path, const std::vector<uint8_t>& bytes);
 
-// What a scratch vector holds: the bytes of a file, or the bitmap rows a writer reads.
-enum class Scratch { kFileBytes, kBitmapRows };
-
-// A byte vector of the calling thread, empty, kept from one image to the next so that a large
-// image needs no fresh heap block (whose pages the system would have to give again); one that
-// grew beyond a few megabytes is released afterwards. A thread that is ending, or one that holds
-// that vector already, gets one of its own.
+// The bytes of a file being made, in a vector of the calling thread kept from one image to the
+// next, so that a large image needs no fresh heap block (whose pages the system would have to
+// give again); one that grew beyond a few megabytes is released afterwards. A thread that is
+// ending, or one that holds the vector already, gets one of its own.
 class ScratchVector {
 public:
-    explicit ScratchVector(Scratch use);
+    ScratchVector();
     ~ScratchVector();
     ScratchVector(const ScratchVector&) = delete;
     ScratchVector& operator=(const ScratchVector&) = delete;
@@ -67,12 +64,28 @@ private:
     bool* busy_ = nullptr;
 };
 
+// As ScratchVector, a block of the thread for the bitmap rows a writer reads, not cleared: the
+// platform writes every byte of it. Null when the memory cannot be had.
+class ScratchBlock {
+public:
+    explicit ScratchBlock(size_t size);
+    ~ScratchBlock();
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+    uint8_t* get() const { return data_; }
+
+private:
+    std::unique_ptr<uint8_t[]> own_;
+    uint8_t* data_ = nullptr;
+    bool* busy_ = nullptr;
+};
+
 // The file of a writer's bytes: encode(ByteWriter&) makes them (false: it cannot) and the file
 // is written from them; `written` when both succeeded, else 0 (no memory for the bytes included).
 template <typename Encode>
 int32_t WriteEncodedFile(const char* path, int32_t written, Encode&& encode) {
     try {
-        ScratchVector bytes(Scratch::kFileBytes);
+        ScratchVector bytes;
         ByteWriter out(bytes.get());
         return encode(out) && WriteBytesToFile(path, bytes.get()) ? written : 0;
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "engine/gdi_handles.h"
 #include "output/bitmap_exports.h"
 #include "output/bmp_writer.h"
 #include "output/byte_writer.h"
@@ -64,14 +65,8 @@ private:
     const uint8_t* bytes_ = nullptr;
 };
 
-// The monochrome bitmap's rows, top-down, as the platform returns them, in this thread's
-// scratch vector (GetBitmapBits writes every byte).
-bool ReadBitmapRows(HBITMAP bitmap, BITMAP* info, std::vector<uint8_t>& rows) {
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof *info, info) == 0) return false;
-    if (info->bmWidthBytes < 1 || info->bmHeight < 1) return false;
-    const size_t size = static_cast<size_t>(info->bmWidthBytes) * static_cast<size_t>(info->bmHeight);
-    rows.resize(size);
-    return GetBitmapBits(bitmap, static_cast<LONG>(size), rows.data()) == static_cast<LONG>(size);
+size_t RowBytes(const BITMAP& info) {
+    return static_cast<size_t>(info.bmWidthBytes) * static_cast<size_t>(info.bmHeight);
 }
 
 bool EncodeDib(const DrawContext& ctx, ImageFormat format, HGLOBAL dib, ByteWriter& out) {
@@ -100,30 +95,33 @@ bool EncodeDib(const DrawContext& ctx, ImageFormat format, HGLOBAL dib, ByteWrit
 bool EncodeBitmap(const DrawContext& ctx, ImageFormat format, HBITMAP bitmap, bool clearWhite, ByteWriter& out) {
     if (format != ImageFormat::Png && format != ImageFormat::Eps)
         return EncodeDib(ctx, format, BitmapToDib(ctx, bitmap), out);
-    ScratchVector rows(Scratch::kBitmapRows);
+    // The monochrome bitmap's rows, top-down, as the platform returns them.
     BITMAP info{};
-    if (!ReadBitmapRows(bitmap, &info, rows.get())) return false;
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0 || info.bmWidthBytes < 1 || info.bmHeight < 1)
+        return false;
+    const ScratchBlock rows(RowBytes(info));
+    if (rows.get() == nullptr ||
+        GetBitmapBits(bitmap, static_cast<LONG>(RowBytes(info)), rows.get()) != static_cast<LONG>(RowBytes(info)))
+        return false;
     if (format == ImageFormat::Png)
-        return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get().data(),
+        return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get(),
                          {ctx.library.dpiX, ctx.library.dpiY, clearWhite, ctx.imageColours}, out);
-    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get().data(), ctx.lastBitmap.cx,
+    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get(), ctx.lastBitmap.cx,
                            ctx.lastBitmap.cy, ctx.imageColours, out);
 }
 
 bool EncodeMetafile(DrawContext& ctx, ImageFormat format, HMODULE module, RECT* rect, const LOGFONTA* font,
                     BarParams* params, std::vector<uint8_t>& out) {
-    HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, nullptr);
-    if (metafile == nullptr) return false;
+    const MetaFile metafile(DrawnMetafile(ctx, module, rect, font, params, nullptr));
+    if (metafile.get() == nullptr) return false;
     if (format != ImageFormat::Wmf) {
         const bool made = gdi::MetafileDocument(format == ImageFormat::Svg ? gdi::DocumentKind::kSvg
                                                                            : gdi::DocumentKind::kPdf,
-                                                metafile, params->width, params->height, out);
-        DeleteMetaFile(metafile);
+                                                metafile.get(), params->width, params->height, out);
         if (!made) params->errcode = KVX_ERR_FILE;
         return made;
     }
-    const std::vector<BYTE> bytes = MetafileBytes(metafile);
-    DeleteMetaFile(metafile);
+    const std::vector<BYTE> bytes = MetafileBytes(metafile.get());
     if (bytes.empty() || !PlaceableWmfFits(params->width, params->height)) {
         params->errcode = KVX_ERR_IMAGE;
         return false;
@@ -167,10 +165,9 @@ int32_t DrawWholePixelImage(DrawContext& ctx, HMODULE module, RECT* rect, const 
     return Encoded(format, params, out, [&] {
         HBITMAP bitmap = nullptr;
         if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return false;
+        const GdiObject owned(bitmap);
         ByteWriter writer(out);
-        const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
-        DeleteObject(bitmap);
-        return made;
+        return EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
     });
 }
 
@@ -216,10 +213,9 @@ int32_t DrawImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* 
             return Encoded(format, params, out, [&] {
                 HBITMAP bitmap = nullptr;
                 if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return false;
+                const GdiObject owned(bitmap);
                 ByteWriter writer(out);
-                const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
-                DeleteObject(bitmap);
-                return made;
+                return EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
             });
         default:
             return NotWritten(params);  // not a file type of the library (".dib" is BarCodef2's)
@@ -228,14 +224,14 @@ int32_t DrawImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* 
 
 int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                        const char* fileName) {
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result = DrawImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
     return ToFile(result, bytes.get(), params, fileName);
 }
 
 int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                             const char* fileName) {
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result =
         DrawWholePixelImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
     return ToFile(result, bytes.get(), params, fileName);
@@ -246,7 +242,7 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
     ImageFormat format = FormatOfFileName(fileName);
     if (format == ImageFormat::Dib) format = ImageFormat::Bmp;
     if (!IsBitmapFormat(format) && format != ImageFormat::Eps) return NotWritten(params);
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     const int32_t result = Encoded(format, params, bytes.get(), [&] {
         // Drawn black on white, as BarCodef's bitmaps: the file takes the block's colours as
         // its colour table, whatever shades the colours would have in one bit.
@@ -260,11 +256,10 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
         *params = blackOnWhite;
         ctx.imageColours = {params->fcolour, params->bcolour};
         if (bitmap == nullptr) return false;
+        const GdiObject owned(bitmap);
         ByteWriter writer(bytes.get());
         // The host's own pixel size: its background stays opaque.
-        const bool made = EncodeBitmap(ctx, format, bitmap, false, writer);
-        DeleteObject(bitmap);
-        return made;
+        return EncodeBitmap(ctx, format, bitmap, false, writer);
     });
     return ToFile(result, bytes.get(), params, fileName);
 }
@@ -273,7 +268,7 @@ int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFON
                       const char* format, void** data, size_t* size) {
     *data = nullptr;
     *size = 0;
-    ScratchVector bytes(Scratch::kFileBytes);
+    ScratchVector bytes;
     if (DrawImage(ctx, module, rect, font, params, FormatOfName(format), bytes.get()) == 0) return 0;
     void* block = std::malloc(bytes.get().size());  // never empty: every format has a header
     if (block == nullptr) {

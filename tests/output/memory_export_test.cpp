@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvexa.h"
@@ -115,6 +117,37 @@ TEST_F(MemoryFiles, FailuresSayWhyAndGiveNothing) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(KvxBarCodeToMemory(nullptr, &r, &font_, nullptr, "png", &data, &size), 0);
     KvxFreeMemory(nullptr);  // as free: nothing to release
+}
+
+// Eight threads at once get the bytes one thread gets alone, call after call: the buffers a
+// thread keeps are its own, and nothing in a document depends on what other calls made before.
+TEST_F(MemoryFiles, ThreadsGiveTheBytesOfOneThread) {
+    const Symbol& s = kSymbols[1];
+    auto bytesOf = [&](const char* format) {
+        BarParams p = Params(s);
+        RECT r = s.rect;
+        LOGFONTA font = kvxtest::TestFont();
+        void* data = nullptr;
+        size_t size = 0;
+        if (KvxBarCodeToMemory(nullptr, &r, &font, &p, format, &data, &size) != 1) return std::vector<uint8_t>();
+        std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        KvxFreeMemory(data);
+        kvxtest::MaskCreationDates(bytes);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> alone;
+    for (const char* format : kFormats) alone.push_back(bytesOf(format));
+    std::vector<int> differing(8, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 4; ++round)
+                for (size_t f = 0; f < std::size(kFormats); ++f)
+                    if (bytesOf(kFormats[(f + t) % std::size(kFormats)]) != alone[(f + t) % std::size(kFormats)])
+                        ++differing[t];
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
 }
 
 }  // namespace
