@@ -30,6 +30,7 @@ import os
 import sys
 import tempfile
 import threading
+import contextlib
 from contextlib import contextmanager
 from typing import TYPE_CHECKING, Any, Iterator, List, Tuple, Union
 
@@ -75,6 +76,8 @@ def check_gs1(data: Data) -> None:
     ("(01)09501101530003(17)250101(10)AB12"): each AI known, its value of the right length and
     characters, check digits, dates. Raises korvexa.Error naming the AI, the position and the
     rule ("(01): check digit is 1, not 4") when they are not valid."""
+    if not isinstance(data, (str, bytes, bytearray, memoryview)):
+        raise TypeError(f"the data is str or bytes, not {type(data).__name__}")
     raw = windows1252(data) if isinstance(data, str) else bytes(data)
     if b"\0" in raw:
         raise Error(4, f"the data holds a NUL character (character {raw.index(0) + 1})")
@@ -113,7 +116,8 @@ def draw_on(
     """Draws the symbol onto a pycairo context, its top left corner at (x, y) in the context's
     user units, at its physical size: ``rect`` (0.01 mm) gives the size, ``dpi`` the user units
     per inch (72 for cairo's PDF, SVG and PostScript surfaces; an image surface's pixels per
-    inch). The context's transform is used as it stands, and left as it was.
+    inch). The context's transform is used as it stands; it and the context's path are left as
+    they were.
 
     Returns the width and height drawn, in user units.
     """
@@ -245,7 +249,8 @@ def _draw(request: Request, format: str, dpi: int) -> bytes:
     if request.whole_pixels:
         return _whole_pixels(p, font, rect, kind, dpi)
     data, size = ctypes.c_void_p(), ctypes.c_size_t()
-    with _resolution.at(dpi):
+    # Vector files do not depend on the resolution: they need not wait for the bitmaps' one.
+    with _resolution.at(dpi) if kind in _BITMAP_FORMATS else contextlib.nullcontext():
         drawn = lib.KvxBarCodeToMemory(None, byref(rect), byref(font), byref(p), kind, byref(data), byref(size))
     try:
         if not drawn:

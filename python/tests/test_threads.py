@@ -61,3 +61,28 @@ def test_errors_on_threads_are_their_own():
     for n, (errcode, detail) in raised.items():
         assert (errcode, "check digit" in detail) == ((9, True) if int(n) % 3 == 0 else (1, False))
     assert len(raised) == 16
+
+
+def test_a_drawing_at_another_resolution_waits_for_the_ones_drawing():
+    import ctypes
+
+    from korvexa import _resolution
+    from korvexa._library import byref, lib
+
+    sizes = {}
+
+    def draw(dpi):
+        sizes[dpi] = len(korvexa.draw("Code 39", "WAIT", "bmp", dpi))
+
+    with _resolution.at(300):  # a drawing at 300 dpi in progress
+        other = threading.Thread(target=draw, args=(600,))
+        same = threading.Thread(target=draw, args=(300,))
+        other.start()
+        same.start()
+        same.join()  # one at the same resolution runs meanwhile
+        x, y = ctypes.c_int32(), ctypes.c_int32()
+        lib.GetDpi(byref(x), byref(y))
+        assert (x.value, y.value, other.is_alive()) == (300, 300, True)
+    other.join()
+    alone = {dpi: len(korvexa.draw("Code 39", "WAIT", "bmp", dpi)) for dpi in (300, 600)}
+    assert sizes == alone
