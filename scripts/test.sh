@@ -96,6 +96,10 @@ check setup bash scripts/setup.sh || exit 1
 
 echo "== tests =="
 tests tests build || true
+# The host examples (C, GTK 3 under a virtual X server, Python), built and run against an
+# installed copy of the build, and what they draw read back by ZXing.
+echo "== host examples =="
+check examples bash examples/run_examples.sh build || true
 if [ "${KVX_SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=print_suppressions=0

@@ -99,9 +99,9 @@ TEST_F(StoredDrawCli, DataTheStoredSettingsCannotDrawIsAFailure) {
     } rows[] = {
         {"''", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 0)"},
         {"$(printf '%080d' 0)", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
-        {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid data length: the stored settings draw 1 to 79 characters"},
+        {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
         {"12", "a.png", "a.png: EAN-13 takes 12 digits with achk 1, 13 without; this has 2"},
-        // the engine's own error, through BarCdm
+        // the engine's own error
         {"590123412345A", "a.pdf", "a.pdf: EAN-13 cannot encode 'A' at position 13; it takes the digits 0-9\n"},
     };
     for (const auto& row : rows) {
