@@ -10,6 +10,7 @@
 #include "korvexa_platform.h"
 #include "engine/postscript.h"
 #include "output/eps_writer.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "writer_support.h"
 
@@ -114,6 +115,36 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             // pixels); turned the wrong way by 0.15 or more.
             EXPECT_LT(Difference(fromEps, fromPng), 0.11);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A rectangle whose bottom is above its top (y up) gives the file of the rectangle the right way
+// up, as every other output gives the same picture for both: never a bounding box of negative
+// height, which no reader can show.
+TEST_F(EpsOrientation, UpwardRectanglesGiveTheFileOfTheRightWayUp) {
+    for (const int32_t orien : {0, 1, 2, 3}) {
+        SCOPED_TRACE("orien " + std::to_string(orien));
+        BarParams up = kvxtest::Block(8, "UPWARD"), down = kvxtest::Block(8, "UPWARD");
+        up.orien = down.orien = orien;
+        RECT upward{0, 1500, 4000, 0}, downward{0, 0, 4000, 1500};
+        if (orien == 1 || orien == 2) upward = {0, 4000, 1500, 0}, downward = {0, 0, 1500, 4000};
+        const RECT asked = upward;
+        const std::string a = dir_.file("up.eps"), b = dir_.file("down.eps");
+        ASSERT_EQ(BarCodef(nullptr, &upward, &font_, &up, a.c_str()), -1);
+        ASSERT_EQ(BarCodef(nullptr, &downward, &font_, &down, b.c_str()), -1);
+        std::vector<uint8_t> upBytes = kvxtest::ReadFileBytes(a), downBytes = kvxtest::ReadFileBytes(b);
+        EXPECT_EQ(kvxtest::CheckVectorEps(upBytes), "");
+        kvxtest::MaskCreationDates(upBytes);
+        kvxtest::MaskCreationDates(downBytes);
+        EXPECT_EQ(upBytes, downBytes);
+        EXPECT_EQ(up.width, down.width);
+        EXPECT_EQ(up.height, down.height);
+        EXPECT_EQ(upward.top, asked.top) << "reported the way it came";
+        EXPECT_EQ(upward.bottom, asked.bottom);
     }
 }
 
