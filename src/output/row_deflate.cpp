@@ -376,7 +376,8 @@ size_t DeflateRows(int32_t height, size_t rowBytes, int32_t bytesPerRow, const u
                 --copied;
             }
             if (copied > 0) {
-                if (tokens.RowCopies()) {
+                // A copy shorter than deflate's shortest match (one narrow row) goes as literals.
+                if (tokens.RowCopies() && copied * filtered >= static_cast<size_t>(kMinMatch)) {
                     tokens.Match(copied * filtered, false);
                 } else {
                     for (size_t r = 0; r < copied; ++r) tokens.Row(previous, previous);

@@ -1,6 +1,7 @@
 #include "output/row_deflate.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,6 +9,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "korvexa.h"
+#include "korvexa_platform.h"
+#include "writer_support.h"
 
 namespace kvx {
 namespace {
@@ -155,6 +160,119 @@ TEST(RowDeflate, RepeatedRowsCostAlmostNothing) {
     const size_t size = DeflateRows(static_cast<int32_t>(height), rowBytes, static_cast<int32_t>(rowBytes), rows.data(), buffers);
     EXPECT_LT(size, height * rowBytes / 100) << "610 kB of rows";
     EXPECT_EQ(Inflate(buffers.out.data(), size, height * (rowBytes + 1)).size(), height * (rowBytes + 1));
+}
+
+// Narrow rows (a filtered row of 2 or 3 bytes) in runs of equal rows: a repeated row's copy of
+// the one above can be shorter than the three bytes a deflate match must have.
+TEST(RowDeflate, NarrowRowsInRunsOfEqualRows) {
+    for (size_t rowBytes = 1; rowBytes <= 16; ++rowBytes) {
+        for (size_t run = 1; run <= 6; ++run) {
+            SCOPED_TRACE("row of " + std::to_string(rowBytes) + " bytes, runs of " + std::to_string(run));
+            // Groups of `run` equal rows, each group unlike the one before, then a lone row.
+            std::vector<uint8_t> rows;
+            std::mt19937 random(static_cast<unsigned>(rowBytes * 7 + run));
+            for (int group = 0; group < 5; ++group) {
+                std::vector<uint8_t> row(rowBytes);
+                for (auto& b : row) b = static_cast<uint8_t>(random());
+                row[0] = static_cast<uint8_t>(group * 37 + 1);  // unlike the group before
+                for (size_t r = 0; r < run; ++r) rows.insert(rows.end(), row.begin(), row.end());
+            }
+            rows.insert(rows.end(), rowBytes, 0x5A);
+            const size_t height = rows.size() / rowBytes;
+            RowDeflateBuffers buffers;
+            const size_t size = DeflateRows(static_cast<int32_t>(height), rowBytes, static_cast<int32_t>(rowBytes),
+                                            rows.data(), buffers);
+            const auto raw = Inflate(buffers.out.data(), size, height * (rowBytes + 1));
+            ASSERT_EQ(raw.size(), height * (rowBytes + 1)) << "zlib refuses the stream";
+            std::vector<int> filters;
+            EXPECT_EQ(Unfilter(raw, rowBytes, filters), rows);
+        }
+    }
+}
+
+// PNG files of narrow drawings, read by libpng and compared pixel for pixel with the bitmap of the
+// same drawing.
+class NarrowPngFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BarInit(&params_);
+        std::memset(&font_, 0, sizeof font_);
+        font_.lfHeight = 10;
+        std::strcpy(font_.lfFaceName, "Arial");
+    }
+    // Pixels of the file, one byte each (0 black); empty when libpng cannot read it.
+    static std::vector<uint8_t> ReadPng(const std::string& path, uint32_t& width, uint32_t& height) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+        image.format = PNG_FORMAT_GRAY;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+            png_image_free(&image);
+            return {};
+        }
+        width = image.width;
+        height = image.height;
+        return pixels;
+    }
+    BarParams params_{};
+    LOGFONTA font_{};
+    test::ScratchDir dir_;
+};
+
+TEST_F(NarrowPngFiles, LibpngReadsWhatTheBitmapShows) {
+    struct Case {
+        const char* data;
+        int32_t orien;
+        int32_t width, height;
+        int32_t shtext = 1;
+    } cases[] = {
+        {"A", 1, 4, 100},  // Code 39 turned: a few rows per module, every row 1 byte
+        {"A", 1, 1, 60, 0},
+        {"A", 1, 8, 200},
+        {"A", 2, 9, 150},
+        {"AB", 1, 16, 300},
+        {"A", 0, 3, 40, 0},  // upright and squeezed: the same row again and again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " orientation " + std::to_string(c.orien) + ", " + std::to_string(c.width) +
+                     " x " + std::to_string(c.height));
+        params_.code = 8;
+        std::strcpy(params_.data, c.data);
+        params_.orien = c.orien;
+        params_.shtext = c.shtext;
+        params_.errcode = 0;
+        RECT rect{0, 0, 1000, 3000};
+        SIZE size{c.width, c.height};
+        const std::string path = dir_.file("narrow.png");
+        ASSERT_EQ(BarCodef2(nullptr, nullptr, &rect, &font_, &size, &params_, path.c_str()), 1);
+        uint32_t w = 0, h = 0;
+        const auto png = ReadPng(path, w, h);
+        ASSERT_FALSE(png.empty()) << "libpng cannot read the file";
+        ASSERT_EQ(w, static_cast<uint32_t>(c.width));
+        ASSERT_EQ(h, static_cast<uint32_t>(c.height));
+
+        HBITMAP bitmap = nullptr;
+        rect = {0, 0, 1000, 3000};
+        size = {c.width, c.height};
+        params_.errcode = 0;
+        ASSERT_NE(BarCodeb2(nullptr, nullptr, &rect, &font_, &size, &params_, &bitmap, nullptr), nullptr);
+        BITMAP bm{};
+        KvxGetObjectA(bitmap, sizeof bm, &bm);
+        std::vector<uint8_t> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
+        KvxGetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data());
+        KvxDeleteObject(bitmap);
+        ASSERT_EQ(bm.bmHeight, c.height);
+        int differ = 0, dark = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool white = (bits[y * static_cast<size_t>(bm.bmWidthBytes) + x / 8] >> (7 - x % 8)) & 1;
+                differ += (png[y * w + x] != 0) != white;
+                dark += !white;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(dark, 0) << "the drawing has bars";
+    }
 }
 
 TEST(RowDeflate, NoRowsNoStream) {
