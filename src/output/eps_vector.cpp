@@ -1,5 +1,6 @@
 #include "output/eps_vector.h"
 
+#include <cstdint>
 #include <utility>  // swap
 
 #include "output/eps_writer.h"
@@ -43,6 +44,9 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     const bool yUp = rect->bottom < rect->top;
     RECT asked = *rect;
     if (yUp) std::swap(asked.top, asked.bottom);
+    // The drawing's own rule for a width below 1 (1000 units), taken before the turn puts the
+    // width across the bars.
+    if (int64_t{asked.right} - asked.left < 1) asked.right = asked.left + 1000;
     RECT drawn = asked;
     if (quarter) drawn = Turned(asked, asked);
     const RECT before = drawn;
