@@ -1,5 +1,6 @@
 #include "output/eps_vector.h"
 
+#include <cstdint>
 #include <utility>  // swap
 
 #include "output/eps_writer.h"
@@ -37,8 +38,17 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     // rectangle turned back, and the file turns the recording into the caller's rectangle.
     const EpsTurn turn = EpsTurnOf(params->orien);
     const bool quarter = turn == EpsTurn::kClockwise || turn == EpsTurn::kAnticlockwise;
-    RECT drawn = *rect;
-    if (quarter) drawn = Turned(*rect, *rect);
+    // A rectangle whose bottom is above its top (y up, as 0.01 mm often is) gives the picture the
+    // other outputs give for it, that of the rectangle the right way up; it is reported the way
+    // it came.
+    const bool yUp = rect->bottom < rect->top;
+    RECT asked = *rect;
+    if (yUp) std::swap(asked.top, asked.bottom);
+    // The drawing's own rule for a width below 1 (1000 units), taken before the turn puts the
+    // width across the bars.
+    if (int64_t{asked.right} - asked.left < 1) asked.right = asked.left + 1000;
+    RECT drawn = asked;
+    if (quarter) drawn = Turned(asked, asked);
     const RECT before = drawn;
     BarParams horizontal = *params;
     horizontal.brdr = 0;
@@ -54,7 +64,7 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     const int32_t raised = before.top - drawn.top;
     if (quarter) {
         if (horizontal.errcode <= 0) std::swap(horizontal.width, horizontal.height);
-        drawn = Turned(*rect, drawn);
+        drawn = Turned(asked, drawn);
     }
     if (turn == EpsTurn::kAnticlockwise) {
         drawn.left -= raised;
@@ -64,13 +74,14 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
         drawn.bottom += raised;
     }
     *rect = drawn;
+    if (yUp) std::swap(rect->top, rect->bottom);
     *params = horizontal;
     if (scratch == nullptr) return false;
     DeleteMetaFile(scratch);
     if (params->errcode > 0) return false;
 
-    const float w = static_cast<float>(rect->right - rect->left) * kEpsScale;
-    const float h = static_cast<float>(rect->bottom - rect->top) * kEpsScale;
+    const float w = static_cast<float>(drawn.right - drawn.left) * kEpsScale;
+    const float h = static_cast<float>(drawn.bottom - drawn.top) * kEpsScale;
     SYSTEMTIME now{};
     GetLocalTime(&now);
     EncodeEpsVector(ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn,

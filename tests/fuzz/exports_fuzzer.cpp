@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -254,11 +255,14 @@ void CheckWrittenFile(Call call, const char* extension, const std::vector<uint8_
     } else if (kind == "svg" || kind == "pdf") {
         const kvxtest::DocumentSize size = kind == "svg" ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
         Check(size.error.empty(), "a document does not open", size.error);
-        // Stored-settings files report in the stored block.
+        // Stored-settings files report in the stored block. librsvg reads lengths in single
+        // precision: a page some metres long is read to a few hundredths of a point.
+        auto near = [](double got, int32_t extent) {
+            const double points = extent * 72.0 / 2540;
+            return std::fabs(got - points) <= std::max(0.01, points * 1e-6);
+        };
         if (call != Call::BarCds)
-            Check(std::fabs(size.width - drawn.width * 72.0 / 2540) < 0.01 &&
-                      std::fabs(size.height - drawn.height * 72.0 / 2540) < 0.01,
-                  "a document is not the drawing's size");
+            Check(near(size.width, drawn.width) && near(size.height, drawn.height), "a document is not the drawing's size");
     } else if (kind == "eps" && call != Call::BarCodef2) {
         const std::string why = kvxtest::CheckVectorEps(bytes);
         Check(why.empty(), "an EPS file is not sound", why);

@@ -10,6 +10,7 @@
 #include "korvexa_platform.h"
 #include "engine/postscript.h"
 #include "output/eps_writer.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "writer_support.h"
 
@@ -114,6 +115,48 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             // pixels); turned the wrong way by 0.15 or more.
             EXPECT_LT(Difference(fromEps, fromPng), 0.11);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A rectangle the wrong way round gives the file of the rectangle the drawing takes for it, as
+// every other output gives: y up (bottom above top) the picture of the rectangle the right way
+// up, reported the way it came; a width below 1 the drawing's 1000 units, also when a quarter
+// turn puts it along the bars. Never a bounding box of negative size, which no reader can show.
+TEST_F(EpsOrientation, RectanglesTheWrongWayRoundGiveTheFileOfTheirDrawing) {
+    struct Row {
+        const char* name;
+        int32_t orien;
+        RECT asked, same;
+        RECT reported;
+    } rows[] = {
+        {"y up", 0, {0, 1500, 4000, 0}, {0, 0, 4000, 1500}, {0, 1500, 4000, 0}},
+        {"y up, turned", 3, {0, 1500, 4000, 0}, {0, 0, 4000, 1500}, {0, 1500, 4000, 0}},
+        {"y up, clockwise", 1, {0, 4000, 1500, 0}, {0, 0, 1500, 4000}, {0, 4000, 1500, 0}},
+        {"y up, anticlockwise", 2, {0, 4000, 1500, 0}, {0, 0, 1500, 4000}, {0, 4000, 1500, 0}},
+        {"reversed width, clockwise", 1, {80, 0, 0, 4000}, {80, 0, 1080, 4000}, {80, 0, 1080, 4000}},
+        {"no width, anticlockwise", 2, {500, 0, 500, 4000}, {500, 0, 1500, 4000}, {500, 0, 1500, 4000}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BarParams asked = kvxtest::Block(8, "ROUND"), same = kvxtest::Block(8, "ROUND");
+        asked.orien = same.orien = row.orien;
+        RECT a = row.asked, b = row.same;
+        const std::string first = dir_.file("asked.eps"), second = dir_.file("same.eps");
+        ASSERT_EQ(BarCodef(nullptr, &a, &font_, &asked, first.c_str()), -1);
+        ASSERT_EQ(BarCodef(nullptr, &b, &font_, &same, second.c_str()), -1);
+        std::vector<uint8_t> askedBytes = kvxtest::ReadFileBytes(first), sameBytes = kvxtest::ReadFileBytes(second);
+        EXPECT_EQ(kvxtest::CheckVectorEps(askedBytes), "");
+        kvxtest::MaskCreationDates(askedBytes);
+        kvxtest::MaskCreationDates(sameBytes);
+        EXPECT_EQ(askedBytes, sameBytes);
+        EXPECT_EQ(asked.width, same.width);
+        EXPECT_EQ(asked.height, same.height);
+        EXPECT_EQ(std::memcmp(&a, &row.reported, sizeof a), 0)
+            << "reported " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
     }
 }
 

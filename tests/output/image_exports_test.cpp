@@ -418,3 +418,33 @@ TEST_F(ImageExports, MissingArgumentsDrawNothingAndCrashNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font far wider than high, under modules of 8.8 inches, on the vector documents' surfaces:
+// the text is measured within what FreeType draws, so the files open and nothing is lost (the
+// sanitizer build checks that).
+TEST_F(ImageExports, VectorFilesOfAHugeFont) {
+    font_.lfWidth = 11008;
+    p_.code = 7;  // ITF-6, whose digits are drawn in the font
+    std::strcpy(p_.data, "905906");
+    p_.xmils = 8800;
+    for (const char* name : {"wide.svg", "wide.pdf"}) {
+        SCOPED_TRACE(name);
+        RECT r{0, 0, 8800, 4200};
+        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, Path(name).c_str()), 1) << p_.errcode;
+        const std::vector<uint8_t> bytes = kvxtest::ReadFileBytes(Path(name));
+        const kvxtest::DocumentSize size =
+            std::string(name).find(".svg") != std::string::npos ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
+        EXPECT_EQ(size.error, "");
+        EXPECT_NEAR(size.width, p_.width * 72.0 / 2540, 0.01);
+        // Once more, into memory: the thread's fonts drawn again.
+        void* data = nullptr;
+        size_t bytesMade = 0;
+        RECT again{0, 0, 8800, 4200};
+        ASSERT_EQ(KvxBarCodeToMemory(nullptr, &again, &font_, &p_, name + 5, &data, &bytesMade), 1);
+        KvxFreeMemory(data);
+    }
+}
+
+}  // namespace

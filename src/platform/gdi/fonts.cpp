@@ -431,9 +431,12 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info, double deviceScale) {
     emX = std::clamp(emX, 0.01, largest);
     FontSize s{emY, emX, 0, 0, info.avgPerEm * emX};
     const double cell = emY * info.cellPerEm;
-    // Split the cell as the face's ascender and descender do.
+    // Split the cell as the face's ascender and descender do. The split is measured without the
+    // device's matrix: an em that only that matrix brings within FreeType's limit is measured
+    // at the largest em instead (the split is the same; cairo loses memory beyond it).
+    const double within = std::min(1.0, kMaxEmPixels / std::max(emX, emY));
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, emX, emY);
+    cairo_matrix_init_scale(&m, emX * within, emY * within);
     std::unique_ptr<ThreadFonts> ending;
     ThreadFonts& fonts = Fonts(ending);
     const cairo_font_extents_t& fe = fonts.Extents(fonts.Get(info, m, Identity(), false));
