@@ -10,6 +10,7 @@ packages=(
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
   libgtk-3-dev libx11-dev xvfb xauth
   libzint-dev  # benchmarks only: bench/vs_zint measures libzint beside the library; no test needs it
+  zint         # benchmarks only: bench/vs_zint times the korvexa tool against the zint tool; no test needs it
 )
 
 missing=()
