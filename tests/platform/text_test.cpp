@@ -450,13 +450,18 @@ TEST_F(TextTest, BadTextCallsFail) {
 
 // Glyphs reach monochrome bitmaps as bits laid 64 pixels at a time: at every offset within a
 // word, wider than a word, over the bitmap's edges and under a clip rectangle whose sides fall
-// inside a word, the pixels are those of the same text drawn elsewhere, shifted.
+// inside a word, the pixels are those of the same text drawn elsewhere, shifted. A glyph that
+// lies inside the bitmap and its clip is laid a row at a time: the reference is drawn in two
+// halves clipped apart, so that no glyph of it is.
 TEST_F(TextTest, MonochromeGlyphsAreTheSameAtEveryBitOffset) {
-    constexpr int kW = 320, kH = 90;
-    const LOGFONTA big = Arial(-80);  // "W" is wider than 64 pixels
+    constexpr int kW = 320, kH = 110;  // room for the descenders: no glyph is cut by the bottom
+    const LOGFONTA big = Arial(-80);  // "W" and "@" are wider than 64 pixels, "g" is not
     Canvas reference(kW, kH);
-    Draw(reference, big, TA_LEFT | TA_TOP, 100, 5, "Wg@");
+    for (const RECT half : {RECT{0, 0, kW, 40}, RECT{0, 40, kW, kH}})
+        Draw(reference, big, TA_LEFT | TA_TOP, 100, 5, "Wg@", ETO_CLIPPED, &half);
     const std::vector<std::string> ref = reference.Rows();
+    ASSERT_LT(DarkBox(ref).top, 40) << "the halves split the glyphs";
+    ASSERT_GT(DarkBox(ref).bottom, 40);
     // What the canvas must show for the text drawn `shift` pixels to the right of the reference,
     // within the clip box.
     auto shifted = [&](int shift, const RECT& clip) {
