@@ -85,10 +85,11 @@ TEST_F(TextTest, ArialResolvesToLiberationSansAndFacesAreCached) {
     for (const Row& r : rows) {
         LOGFONTA lf = Arial(-20, 0, r.weight, r.italic);
         std::strcpy(lf.lfFaceName, r.face);
-        const kvx::gdi::FaceInfo& face = kvx::gdi::ResolveFace(lf);
+        const std::shared_ptr<const kvx::gdi::FaceInfo> held = kvx::gdi::ResolveFace(lf);
+        const kvx::gdi::FaceInfo& face = *held;
         ASSERT_NE(face.face, nullptr);
-        EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "the match is kept";
-        std::thread([&] { EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "one match for every thread"; }).join();
+        EXPECT_EQ(kvx::gdi::ResolveFace(lf).get(), &face) << "the match is kept";
+        std::thread([&] { EXPECT_EQ(kvx::gdi::ResolveFace(lf).get(), &face) << "one match for every thread"; }).join();
         cairo_matrix_t m, id;
         cairo_matrix_init_scale(&m, 20, 20);
         cairo_matrix_init_identity(&id);
@@ -103,7 +104,7 @@ TEST_F(TextTest, ArialResolvesToLiberationSansAndFacesAreCached) {
         cairo_font_options_destroy(o);
     }
     LOGFONTA a = Arial(-20), b = Arial(-99, 900);
-    EXPECT_EQ(&kvx::gdi::ResolveFace(a), &kvx::gdi::ResolveFace(b)) << "size and angle share a face";
+    EXPECT_EQ(kvx::gdi::ResolveFace(a).get(), kvx::gdi::ResolveFace(b).get()) << "size and angle share a face";
 }
 
 struct AlignCase {

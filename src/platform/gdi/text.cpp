@@ -140,10 +140,13 @@ void BlitGlyph(Bitmap& bmp, const GlyphBits& g, int x, int y, const PixelBox& li
     if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom &&
         (x & 7) + g.width <= 64 && (x >> 3) + 8 <= bmp.stride) {
         // The glyph inside the limit, each of its rows within one word of the bitmap's row.
+        // (Sizes and pointers read once: the stores through bytes may alias anything.)
         uint8_t* at = bmp.Row(y) + (x >> 3);
-        const int shift = x & 7;
-        for (int row = 0; row < g.height; ++row, at += bmp.stride) {
-            const uint64_t bits = g.Row(row)[0] >> shift;
+        const size_t stride = static_cast<size_t>(bmp.stride), srcWords = static_cast<size_t>(g.words) + 1;
+        const int shift = x & 7, height = g.height;
+        const uint64_t* src = g.Row(0);
+        for (int row = 0; row < height; ++row, at += stride, src += srcWords) {
+            const uint64_t bits = *src >> shift;
             const uint64_t d = Load8(at);
             Store8(at, white ? (d | bits) : (d & ~bits));
         }
