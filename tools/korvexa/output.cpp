@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cairo-pdf.h>
 #include <cerrno>
-#include <cairo-svg.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cairo_calls.h"
 #include "korvexa_platform.h"
 #include "messages.h"
 #include "readability.h"

@@ -1,11 +1,5 @@
 #include "platform/gdi/fonts.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <cctype>
 #include <cmath>
 #include <algorithm>

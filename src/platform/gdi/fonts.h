@@ -2,7 +2,7 @@
 // Only the platform's text and cairo files include this header (it names cairo types).
 #pragma once
 
-#include <cairo.h>
+#include "platform/gdi/cairo_calls.h"
 
 #include <memory>
 #include <string>

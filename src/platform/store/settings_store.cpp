@@ -1,6 +1,5 @@
 #include "platform/store/settings_store.h"
 
-#include <glib.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/store/glib_calls.h"
 #include "platform/user/cp1252.h"
 
 namespace kvx::store {
