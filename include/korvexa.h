@@ -320,10 +320,11 @@ KVX_API KvxHGLOBAL *BarCoded3(KvxHMODULE module, KvxRECT *rect, int32_t dpi, Bar
 /* A metafile picture and an enhanced metafile on the clipboard; the result is errcode. */
 KVX_API int32_t BarCodec(KvxRECT *rect, KvxLOGFONTA *font, BarParams *params);
 
-/* Image files by extension: BarCodef writes .wmf .bmp .pcx .eps .png .gif and BarCodef2, which
- * renders at a pixel size (size->cx below 1: a size from the device), writes .bmp .dib .pcx .eps
- * .png .gif; an other extension writes nothing and leaves errcode as it was. The result is 1 for
- * BMP, DIB, PNG and GIF, -1 for WMF, PCX and EPS, 0 when nothing was written. */
+/* Image files by extension: BarCodef writes .wmf .bmp .pcx .eps .png .gif .svg .pdf and
+ * BarCodef2, which renders at a pixel size (size->cx below 1: a size from the device), writes .bmp
+ * .dib .pcx .eps .png .gif; another extension writes nothing and sets errcode 10. Files take the
+ * block's colours (fcolour, bcolour). The result is 1 for BMP, DIB, PNG, GIF, SVG and PDF, -1 for
+ * WMF, PCX and EPS, 0 when nothing was written (errcode says why). */
 KVX_API int32_t BarCodef(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
                          const char *fileName);
 KVX_API int32_t BarCodef2(KvxHDC hdc, KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, KvxSIZE *size,

@@ -275,6 +275,15 @@ KVX_API KvxBOOL KvxCloseClipboard(void);
 KVX_API int32_t KvxBarCodefWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
                                        const char *file);
 
+/* Image files into memory: the bytes BarCodef would write for a file of the format ("png", "bmp",
+ * "gif", "pcx", "eps", "wmf", "svg" or "pdf", any case), at the SetDpi resolution, with the same
+ * results in the block. *data receives a block of *size bytes that the host releases with
+ * KvxFreeMemory. 1 on success; 0 with errcode set (10 for another format, 3 when data or size is
+ * null) and *data null, *size 0. */
+KVX_API int32_t KvxBarCodeToMemory(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
+                                   const char *format, void **data, size_t *size);
+KVX_API void KvxFreeMemory(void *data);
+
 /* Number of live handles of every kind (objects, DCs, metafiles, global blocks). */
 KVX_API int KvxLiveObjects(void);
 

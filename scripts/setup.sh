@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzxing-dev zbar-tools pngcheck imagemagick ghostscript libwmf-bin librsvg2-bin poppler-utils
+  libpng-dev libgif-dev librsvg2-dev libpoppler-glib-dev  # the tests' independent readers of the files
   libgtk-3-dev libx11-dev xvfb xauth
   libzint-dev  # benchmarks only: bench/vs_zint measures libzint beside the library; no test needs it
   zint         # benchmarks only: bench/vs_zint times the korvexa tool against the zint tool; no test needs it

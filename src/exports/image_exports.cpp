@@ -1,5 +1,7 @@
 // Exports of the raster, clipboard and file outputs.
 // Each call draws with a context of its own.
+#include <cstdlib>
+
 #include "engine/draw_context.h"
 #include "korvexa.h"
 #include "output/bitmap_exports.h"
@@ -131,6 +133,22 @@ KVX_API int32_t KvxBarCodefWholePixels(HMODULE module, RECT* rect, LOGFONTA* fon
     kvx::DrawContext ctx;
     return kvx::WriteWholePixelFile(ctx, module, rect, font, params, fileName);
 }
+
+// The host call of the in-memory files (korvexa_platform.h).
+KVX_API int32_t KvxBarCodeToMemory(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* format,
+                                   void** data, size_t* size) {
+    if (data != nullptr) *data = nullptr;
+    if (size != nullptr) *size = 0;
+    if (params == nullptr) return 0;
+    if (data == nullptr || size == nullptr) {
+        params->errcode = KVX_ERR_PARAMS;  // nowhere to put the bytes: nothing is drawn
+        return 0;
+    }
+    kvx::DrawContext ctx;
+    return kvx::ImageToMemory(ctx, module, rect, font, params, format, data, size);
+}
+
+KVX_API void KvxFreeMemory(void* data) { std::free(data); }
 
 KVX_API int32_t Barfinf(int32_t index, char* description, char* pattern) {
     return kvx::FileTypeInfo(index, description, pattern);

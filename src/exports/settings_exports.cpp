@@ -36,8 +36,9 @@ Handle* Null(Handle* out) {
     return nullptr;
 }
 
-// The clipboard takes the handle; when it cannot, the handle is released here.
-void PutOnClipboard(UINT format, HANDLE data) {
+// The clipboard takes the handle; when it cannot (another thread kept it open), the handle is
+// released here and the result is false.
+bool PutOnClipboard(UINT format, HANDLE data) {
     using namespace kvx::win;
     bool taken = false;
     if (kvx::OpenClipboardWaiting()) {
@@ -45,12 +46,18 @@ void PutOnClipboard(UINT format, HANDLE data) {
         taken = SetClipboardData(format, data) != nullptr;
         CloseClipboard();
     }
-    if (taken) return;
+    if (taken) return true;
     if (format == CF_BITMAP) {
         DeleteObject(data);
     } else {
         GlobalFree(data);
     }
+    return false;
+}
+
+// A picture that was drawn but could not be put on the clipboard is error 8, as for BarCodec.
+void ClipboardRefused(BarParams& params) {
+    if (params.errcode <= 0) params.errcode = KVX_ERR_IMAGE;
 }
 
 LONG Extent(LONG from, LONG to) { return static_cast<LONG>(std::llabs(int64_t{to} - from)); }
@@ -222,10 +229,11 @@ KVX_API int32_t BarCdc(const char* data, RECT* rect, int32_t useStored) {
     if (!d) return error;
     HMETAFILE metafile = nullptr;
     BarCodem(Library(), &d->rect, &d->font, &d->params, &metafile, nullptr);
-    FinishStoredDrawing(d->params);
     if (rect != nullptr) *rect = d->rect;
-    if (metafile != nullptr)
-        kvx::PutPicturesOnClipboard(metafile, Extent(d->rect.left, d->rect.right), Extent(d->rect.top, d->rect.bottom));
+    if (metafile != nullptr && !kvx::PutPicturesOnClipboard(metafile, Extent(d->rect.left, d->rect.right),
+                                                             Extent(d->rect.top, d->rect.bottom)))
+        ClipboardRefused(d->params);
+    FinishStoredDrawing(d->params);
     return d->params.errcode;
 }
 
@@ -235,8 +243,8 @@ KVX_API int32_t BarCdcb(const char* data, RECT* rect, int32_t useStored) {
     if (!d) return 0;
     HBITMAP bitmap = nullptr;
     BarCodebc(Library(), &d->rect, &d->font, &d->params, &bitmap, nullptr);
+    if (bitmap != nullptr && !PutOnClipboard(CF_BITMAP, bitmap)) ClipboardRefused(d->params);
     FinishStoredDrawing(d->params);
-    if (bitmap != nullptr) PutOnClipboard(CF_BITMAP, bitmap);
     return d->params.errcode;
 }
 
@@ -245,7 +253,11 @@ KVX_API int32_t BarCdcd(const char* data, RECT* rect, int32_t useStored) {
     int32_t error = 0;
     MakeStoredDib(data, rect, &dib, useStored, false, &error);
     if (error > 0) return error;
-    if (dib != nullptr) PutOnClipboard(CF_DIB, dib);
+    if (dib != nullptr && !PutOnClipboard(CF_DIB, dib)) {
+        StoredSettingsAccess stored;
+        ClipboardRefused(stored->params);
+        return stored->params.errcode;
+    }
     return 0;
 }
 

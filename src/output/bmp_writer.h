@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output/byte_writer.h"
+
 namespace kvx {
+
+// The BMP file of dib[0, size); false for a block that holds no complete DIB.
+bool EncodeBmp(const uint8_t* dib, size_t size, ByteWriter& out);
 
 // Writes dib[0, size) as a BMP file. 1 when the file was written; 0 for a block that holds
 // no complete DIB, or when the file cannot be created or written (no file is left then).

@@ -21,11 +21,11 @@ RECT Turned(const RECT& corner, const RECT& extents) {
 
 }  // namespace
 
-int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                       const char* fileName) {
+bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                   ByteWriter& out) {
     if (rect == nullptr || !RectangleInRange(*rect)) {
         params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle or one beyond the limits
-        return 0;
+        return false;
     }
     // The recording pass: PostScript on, in points per 0.01 mm, no bar shrink, and no border
     // (on a copy of the block; the drawing's results go back to the caller's).
@@ -65,15 +65,17 @@ int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFO
     }
     *rect = drawn;
     *params = horizontal;
-    if (scratch == nullptr) return 0;
+    if (scratch == nullptr) return false;
     DeleteMetaFile(scratch);
-    if (params->errcode > 0) return 0;
+    if (params->errcode > 0) return false;
 
     const float w = static_cast<float>(rect->right - rect->left) * kEpsScale;
     const float h = static_cast<float>(rect->bottom - rect->top) * kEpsScale;
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return WriteEpsVectorFile(fileName, ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn);
+    EncodeEpsVector(ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn,
+                    {params->fcolour, params->bcolour}, out);
+    return true;
 }
 
 }  // namespace kvx

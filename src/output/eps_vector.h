@@ -6,12 +6,13 @@
 
 #include "engine/draw_context.h"
 #include "korvexa.h"
+#include "output/byte_writer.h"
 
 namespace kvx {
 
-// 1 when the file was written; 0 when the drawing failed (errcode from the engine) or the
-// file could not be created or written.
-int32_t WriteEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                       const char* fileName);
+// The file's bytes, in the block's colours; false when the drawing failed (errcode from the
+// engine).
+bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                   ByteWriter& out);
 
 }  // namespace kvx

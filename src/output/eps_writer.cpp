@@ -1,17 +1,28 @@
 #include "output/eps_writer.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/postscript.h"
-#include "platform/kernel/output_file.h"
 
 namespace kvx {
 namespace {
 
 constexpr double kRasterScale = 0.028346456692913385;
+
+bool SameColours(const ImageColours& a, const ImageColours& b) {
+    return (a.bar & 0xFFFFFF) == (b.bar & 0xFFFFFF) && (a.background & 0xFFFFFF) == (b.background & 0xFFFFFF);
+}
+
+// "r g b setrgbcolor", each component from 0 to 1.
+std::string RgbColour(COLORREF c) {
+    return PsNumber((c & 0xFF) / 255.0) + " " + PsNumber(((c >> 8) & 0xFF) / 255.0) + " " +
+           PsNumber(((c >> 16) & 0xFF) / 255.0) + " setrgbcolor";
+}
 
 }  // namespace
 
@@ -22,12 +33,11 @@ EpsTurn EpsTurnOf(int32_t orien) {
     return EpsTurn::kNone;
 }
 
-int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
-                           const EpsDate& date, EpsTurn turn) {
-    OutputFile out;
-    if (!out.open(path)) return 0;
+void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtext, const EpsDate& date,
+                     EpsTurn turn, const ImageColours& colours, ByteWriter& out) {
     const std::string W = PsNumber(w);
     const std::string H = PsNumber(h);
+    const bool coloured = !SameColours(colours, kBlackOnWhite);
     auto line = [&out](std::string_view text) {
         out.write(text);
         out.write("\r\n");
@@ -45,7 +55,8 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
     line("gsave moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath fill grestore");
     line("} bind def");
     line("/RW { %def");
-    line("gsave moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath 1 setgray fill grestore");
+    line("gsave moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath " +
+         (coloured ? RgbColour(colours.background) : std::string("1 setgray")) + " fill grestore");
     line("} bind def");
     if (shtext > 0) {
         line("/SH { %def");
@@ -61,7 +72,14 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
     line("0 setlinewidth");
     line("0 " + H + " translate");
     line("1 -1 scale");
-    line("0. 0. " + W + " " + H + " RW");
+    // RW takes width, height, x, y: the black-on-white file keeps its line of two zero extents
+    // (the page is white anyway); a background of another colour must cover the picture.
+    if (coloured) {
+        line(W + " " + H + " 0. 0. RW");
+        line(RgbColour(colours.bar));  // the bars and the text of the body
+    } else {
+        line("0. 0. " + W + " " + H + " RW");
+    }
     // The recording's x along the symbol and y down from its top, mapped into the picture's
     // y-down space.
     switch (turn) {
@@ -72,50 +90,73 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
     }
     out.write(recording);
     line("%%EOF");
-    return out.commit() ? 1 : 0;
 }
 
-int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
-                       int32_t rectH) {
-    if (rows == nullptr || bytesPerRow < 1 || height < 1) return 0;
-    OutputFile out;
-    if (!out.open(path)) return 0;
-    const long b = bytesPerRow;
-    const long rowsCount = height;
-    const long W = static_cast<long>(rectW * kRasterScale);
-    const long H = static_cast<long>(rectH * kRasterScale);
-    char text[160];
-    auto line = [&](const char* format, auto... args) {
-        std::snprintf(text, sizeof text, format, args...);
-        out.write(std::string_view(text));
+int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
+                           const EpsDate& date, EpsTurn turn) {
+    return WriteEncodedFile(path, 1, [&](ByteWriter& out) {
+        EncodeEpsVector(recording, w, h, shtext, date, turn, kBlackOnWhite, out);
+        return true;
+    });
+}
+
+bool EncodeEpsRaster(int32_t width, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                     int32_t rectH, const ImageColours& colours, ByteWriter& out) {
+    if (rows == nullptr || width < 1 || height < 1 || (int64_t{width} + 7) / 8 > bytesPerRow) return false;
+    const bool coloured = !SameColours(colours, kBlackOnWhite);
+    const int32_t rowBytes = (width + 7) / 8;  // what `image` reads for a row of the width
+    const std::string b = std::to_string(rowBytes);
+    const std::string bits = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const std::string W = std::to_string(static_cast<long>(rectW * kRasterScale));
+    const std::string H = std::to_string(static_cast<long>(rectH * kRasterScale));
+    auto line = [&out](std::string_view text) {
+        out.write(text);
         out.write("\n");
     };
-    line("%%!PS-Adobe-2.0 EPSF-1.2");
-    line("%%%%Creator: Bandwise");
-    line("%%%%CreationDate: ");
-    line("%%%%BoundingBox: 0 0 %ld %ld", W, H);
-    line("%%%%EndComments");
-    line("%ld %ld scale", W, H);
-    line("/picstr %ld string def", b);
-    line("%ld %ld 1 [%ld 0 0 %ld 0 %ld]", 8 * b, rowsCount, 8 * b, -rowsCount, rowsCount);
+    line("%!PS-Adobe-2.0 EPSF-1.2");
+    line("%%Creator: Bandwise");
+    line("%%CreationDate: ");
+    line("%%BoundingBox: 0 0 " + W + " " + H);
+    line("%%EndComments");
+    line(W + " " + H + " scale");
+    if (coloured) {
+        // The background over the unit square of the image, then the bar colour for the mask.
+        line(RgbColour(colours.background));
+        line("newpath 0 0 moveto 1 0 lineto 1 1 lineto 0 1 lineto closepath fill");
+        line(RgbColour(colours.bar));
+    }
+    line("/picstr " + b + " string def");
+    // A mask paints where a sample is 0 (false): where the bitmap has its bars.
+    line(bits + " " + h + (coloured ? " false [" : " 1 [") + bits + " 0 0 -" + h + " 0 " + h + "]");
     line("{currentfile picstr readhexstring pop}");
-    line("image");
+    line(coloured ? "imagemask" : "image");
 
     static constexpr char kHex[] = "0123456789abcdef";
-    const size_t total = static_cast<size_t>(b) * static_cast<size_t>(rowsCount);
     char piece[16];
     size_t used = 0;
-    for (size_t i = 0; i < total && out.ok(); ++i) {
-        piece[used++] = kHex[rows[i] >> 4];
-        piece[used++] = kHex[rows[i] & 15];
-        if (used == sizeof piece) {
-            out.write(piece, used);
-            used = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow);
+        for (int32_t i = 0; i < rowBytes; ++i) {
+            piece[used++] = kHex[row[i] >> 4];
+            piece[used++] = kHex[row[i] & 15];
+            if (used == sizeof piece) {
+                out.write(piece, used);
+                used = 0;
+            }
         }
     }
     out.write(piece, used);
     out.write("\n");
-    return out.commit() ? -1 : 0;
+    return true;
+}
+
+int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                       int32_t rectH) {
+    return WriteEncodedFile(path, -1, [&](ByteWriter& out) {
+        return bytesPerRow <= INT32_MAX / 8 &&
+               EncodeEpsRaster(8 * bytesPerRow, bytesPerRow, height, rows, rectW, rectH, kBlackOnWhite, out);
+    });
 }
 
 }  // namespace kvx

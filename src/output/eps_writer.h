@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/image_colours.h"
+#include "output/byte_writer.h"
+
 namespace kvx {
 
 // PostScript points per 0.01 mm, single precision as the recording uses it.
@@ -28,16 +31,32 @@ enum class EpsTurn { kNone, kClockwise, kAnticlockwise, kHalf };
 // The turn of an orientation as the engine reads it (-1 is its own value for half a turn).
 EpsTurn EpsTurnOf(int32_t orien);
 
-// Writes the EPSF-3.0 file for a picture of w x h points whose body is the recording, turned
-// into the picture as given (a turned recording is w points high and h wide). The text
-// procedures are defined only when shtext is above 0. 1 when the file was written, 0 when it
-// cannot be created or written.
+// Black bars on a white background: the colours an EPS file states nothing about.
+constexpr ImageColours kBlackOnWhite{0x000000, 0xFFFFFF};
+
+// The EPSF-3.0 file for a picture of w x h points whose body is the recording, turned into the
+// picture as given (a turned recording is w points high and h wide). The text procedures are
+// defined only when shtext is above 0. Colours other than black on white paint the background
+// and the body in RGB.
+void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtext, const EpsDate& date,
+                     EpsTurn turn, const ImageColours& colours, ByteWriter& out);
+
+// As EncodeEpsVector, black on white, into a file: 1 when the file was written, 0 when it cannot
+// be created or written.
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
                            const EpsDate& date, EpsTurn turn = EpsTurn::kNone);
 
-// Writes height rows of bytesPerRow bytes (top row first, 1 white, 0 black) as an EPSF-1.2
-// image scaled to the rectangle rectW x rectH (0.01 mm). -1 when the file was written; 0 for
-// no rows, or when the file cannot be created or written.
+// The EPSF-1.2 image of width x height pixels from rows bytesPerRow apart (top row first, 1
+// background, 0 bar) scaled to the rectangle rectW x rectH (0.01 mm). The image is exactly the
+// width: the padding at the end of a bitmap row is not shown. Black on white is an `image` of
+// grey samples; other colours paint the background, then the bars through `imagemask`. False
+// for no rows, or rows shorter than the width.
+bool EncodeEpsRaster(int32_t width, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
+                     int32_t rectH, const ImageColours& colours, ByteWriter& out);
+
+// As EncodeEpsRaster, black on white, an image of every bit of the rows (8 x bytesPerRow
+// wide), into a file: -1 when the file was written; 0 for no rows, or when the file cannot be
+// created or written.
 int32_t WriteEpsRaster(const char* path, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
                        int32_t rectH);
 

@@ -1,13 +1,13 @@
 #include "output/file_dispatch.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <strings.h>
-#include <vector>
 
 #include "output/bitmap_exports.h"
 #include "output/bmp_writer.h"
+#include "output/byte_writer.h"
 #include "output/dib.h"
 #include "output/eps_vector.h"
 #include "output/eps_writer.h"
@@ -16,6 +16,7 @@
 #include "output/pcx_writer.h"
 #include "output/png_writer.h"
 #include "output/wmf_writer.h"
+#include "platform/gdi/cairo_document.h"
 #include "platform/win.h"
 
 namespace kvx {
@@ -24,6 +25,22 @@ namespace {
 using namespace kvx::win;
 
 bool Transparent(const BarParams& p) { return (p.flags & KVX_FLAG_TRANSP) != 0; }
+
+// The result BarCodef gives for a written file of the format.
+int32_t Written(ImageFormat format) {
+    return format == ImageFormat::Wmf || format == ImageFormat::Pcx || format == ImageFormat::Eps ? -1 : 1;
+}
+
+bool IsBitmapFormat(ImageFormat format) {
+    return format == ImageFormat::Bmp || format == ImageFormat::Pcx || format == ImageFormat::Png ||
+           format == ImageFormat::Gif;
+}
+
+// A format the export does not write: errcode 10 before anything is drawn.
+int32_t NotWritten(BarParams* params) {
+    params->errcode = KVX_ERR_FILE;
+    return 0;
+}
 
 // A packed DIB in a global block, locked for as long as the writer reads it.
 class LockedDib {
@@ -47,77 +64,114 @@ private:
     const uint8_t* bytes_ = nullptr;
 };
 
-// The monochrome bitmap's rows, top-down, as the platform returns them.
-struct BitmapRows {
-    BITMAP info{};
-    std::unique_ptr<uint8_t[]> rows;  // not cleared first: GetBitmapBits writes every byte
-    size_t size = 0;
-};
-
-bool ReadBitmapRows(HBITMAP bitmap, BitmapRows* out) {
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof out->info, &out->info) == 0) return false;
-    if (out->info.bmWidthBytes < 1 || out->info.bmHeight < 1) return false;
-    out->size = static_cast<size_t>(out->info.bmWidthBytes) * static_cast<size_t>(out->info.bmHeight);
-    out->rows.reset(new (std::nothrow) uint8_t[out->size]);  // no memory for a copy of the rows: the writer fails
-    if (!out->rows) return false;
-    const LONG read = GetBitmapBits(bitmap, static_cast<LONG>(out->size), out->rows.get());
-    return read == static_cast<LONG>(out->size);
+// The monochrome bitmap's rows, top-down, as the platform returns them, in this thread's
+// scratch vector (GetBitmapBits writes every byte).
+bool ReadBitmapRows(HBITMAP bitmap, BITMAP* info, std::vector<uint8_t>& rows) {
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof *info, info) == 0) return false;
+    if (info->bmWidthBytes < 1 || info->bmHeight < 1) return false;
+    const size_t size = static_cast<size_t>(info->bmWidthBytes) * static_cast<size_t>(info->bmHeight);
+    rows.resize(size);
+    return GetBitmapBits(bitmap, static_cast<LONG>(size), rows.data()) == static_cast<LONG>(size);
 }
 
-int32_t WriteDibFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HGLOBAL dib) {
+bool EncodeDib(const DrawContext& ctx, ImageFormat format, HGLOBAL dib, ByteWriter& out) {
     LockedDib locked(dib);
-    if (locked.bytes() == nullptr) return 0;
+    if (locked.bytes() == nullptr) return false;
     switch (format) {
         case ImageFormat::Bmp:
-        case ImageFormat::Dib:
-            return WriteBmp(fileName, locked.bytes(), locked.size());
+            return EncodeBmp(locked.bytes(), locked.size(), out);
         case ImageFormat::Pcx: {
             HDC screen = GetDC(nullptr);
             const int mmW = GetDeviceCaps(screen, HORZSIZE);
             const int mmH = GetDeviceCaps(screen, VERTSIZE);
             ReleaseDC(nullptr, screen);
-            return WritePcx(fileName, locked.bytes(), locked.size(), ctx.library.dpiX, ctx.library.dpiY, mmW, mmH,
-                            {ctx.imageColours.bar, ctx.imageColours.background});
+            return EncodePcx(locked.bytes(), locked.size(), ctx.library.dpiX, ctx.library.dpiY, mmW, mmH,
+                             ctx.imageColours, out);
         }
         case ImageFormat::Gif:
-            return WriteGifDib(fileName, locked.bytes(), locked.size(), ctx.imageColours.bar,
-                               ctx.imageColours.background);
+            return EncodeGif(locked.bytes(), locked.size(), ctx.imageColours.bar, ctx.imageColours.background, out);
         default:
-            return 0;
+            return false;
     }
 }
 
-// clearWhite: the bitmap is black on white from a drawing without background (transp); a PNG
-// then leaves its white pixels transparent.
-int32_t WriteBitmapFile(const DrawContext& ctx, ImageFormat format, const char* fileName, HBITMAP bitmap,
-                        bool clearWhite) {
-    if (format == ImageFormat::Png || format == ImageFormat::Eps) {
-        BitmapRows rows;
-        if (!ReadBitmapRows(bitmap, &rows)) return 0;
-        if (format == ImageFormat::Png)
-            return WritePngImage(fileName, rows.info.bmWidth, rows.info.bmHeight, rows.info.bmWidthBytes,
-                                 rows.rows.get(), {ctx.library.dpiX, ctx.library.dpiY, clearWhite});
-        return WriteEpsRaster(fileName, rows.info.bmWidthBytes, rows.info.bmHeight, rows.rows.get(),
-                              ctx.lastBitmap.cx, ctx.lastBitmap.cy);
-    }
-    return WriteDibFile(ctx, format, fileName, BitmapToDib(ctx, bitmap));
+// The file of a black-on-white bitmap in the image colours (bit 0 the bar colour). clearWhite:
+// the drawing had no background (transp); a PNG then leaves its background pixels transparent.
+bool EncodeBitmap(const DrawContext& ctx, ImageFormat format, HBITMAP bitmap, bool clearWhite, ByteWriter& out) {
+    if (format != ImageFormat::Png && format != ImageFormat::Eps)
+        return EncodeDib(ctx, format, BitmapToDib(ctx, bitmap), out);
+    ScratchVector rows(Scratch::kBitmapRows);
+    BITMAP info{};
+    if (!ReadBitmapRows(bitmap, &info, rows.get())) return false;
+    if (format == ImageFormat::Png)
+        return EncodePng(info.bmWidth, info.bmHeight, info.bmWidthBytes, rows.get().data(),
+                         {ctx.library.dpiX, ctx.library.dpiY, clearWhite, ctx.imageColours}, out);
+    return EncodeEpsRaster(info.bmWidth, info.bmWidthBytes, info.bmHeight, rows.get().data(), ctx.lastBitmap.cx,
+                           ctx.lastBitmap.cy, ctx.imageColours, out);
 }
 
-int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                          const char* fileName) {
+bool EncodeMetafile(DrawContext& ctx, ImageFormat format, HMODULE module, RECT* rect, const LOGFONTA* font,
+                    BarParams* params, std::vector<uint8_t>& out) {
     HMETAFILE metafile = DrawnMetafile(ctx, module, rect, font, params, nullptr);
-    if (metafile == nullptr) return 0;
+    if (metafile == nullptr) return false;
+    if (format != ImageFormat::Wmf) {
+        const bool made = gdi::MetafileDocument(format == ImageFormat::Svg ? gdi::DocumentKind::kSvg
+                                                                           : gdi::DocumentKind::kPdf,
+                                                metafile, params->width, params->height, out);
+        DeleteMetaFile(metafile);
+        if (!made) params->errcode = KVX_ERR_FILE;
+        return made;
+    }
     const std::vector<BYTE> bytes = MetafileBytes(metafile);
     DeleteMetaFile(metafile);
     if (bytes.empty() || !PlaceableWmfFits(params->width, params->height)) {
         params->errcode = KVX_ERR_IMAGE;
+        return false;
+    }
+    ByteWriter writer(out);
+    return EncodePlaceableWmf(bytes.data(), bytes.size(), params->width, params->height, writer);
+}
+
+// The drawing of one format into out; false with errcode set. Memory for the bytes that
+// cannot be had is a writer's failure.
+template <typename Draw>
+int32_t Encoded(ImageFormat format, BarParams* params, std::vector<uint8_t>& out, Draw&& draw) {
+    const size_t start = out.size();
+    bool made = false;
+    try {
+        made = draw();
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    if (made) return Written(format);
+    out.resize(start);
+    if (params->errcode <= 0) params->errcode = KVX_ERR_FILE;
+    return 0;
+}
+
+// The bytes of a drawing written as a file: errcode 10 when the file cannot be written.
+int32_t ToFile(int32_t result, const std::vector<uint8_t>& bytes, BarParams* params, const char* fileName) {
+    if (result == 0) return 0;
+    if (WriteBytesToFile(fileName, bytes)) return result;
+    params->errcode = KVX_ERR_FILE;
+    return 0;
+}
+
+int32_t DrawWholePixelImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                            ImageFormat format, std::vector<uint8_t>& out) {
+    if (!IsBitmapFormat(format)) return DrawImage(ctx, module, rect, font, params, format, out);
+    if (rect == nullptr) {
+        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
         return 0;
     }
-    if (WritePlaceableWmf(fileName, bytes.data(), bytes.size(), params->width, params->height) == 0) {
-        params->errcode = KVX_ERR_FILE;
-        return 0;
-    }
-    return -1;
+    return Encoded(format, params, out, [&] {
+        HBITMAP bitmap = nullptr;
+        if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return false;
+        ByteWriter writer(out);
+        const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
+        DeleteObject(bitmap);
+        return made;
+    });
 }
 
 }  // namespace
@@ -125,80 +179,111 @@ int32_t WriteMetafileFile(DrawContext& ctx, HMODULE module, RECT* rect, const LO
 ImageFormat FormatOfFileName(const char* fileName) {
     const char* dot = fileName != nullptr ? std::strrchr(fileName, '.') : nullptr;
     if (dot == nullptr) return ImageFormat::None;
+    if (strcasecmp(dot + 1, "dib") == 0) return ImageFormat::Dib;
+    return FormatOfName(dot + 1);
+}
+
+ImageFormat FormatOfName(const char* name) {
     static constexpr struct {
-        const char* ext;
+        const char* name;
         ImageFormat format;
-    } kFormats[] = {{".wmf", ImageFormat::Wmf}, {".bmp", ImageFormat::Bmp}, {".dib", ImageFormat::Dib},
-                    {".pcx", ImageFormat::Pcx}, {".eps", ImageFormat::Eps}, {".png", ImageFormat::Png},
-                    {".gif", ImageFormat::Gif}};
+    } kFormats[] = {{"wmf", ImageFormat::Wmf}, {"bmp", ImageFormat::Bmp}, {"pcx", ImageFormat::Pcx},
+                    {"eps", ImageFormat::Eps}, {"png", ImageFormat::Png}, {"gif", ImageFormat::Gif},
+                    {"svg", ImageFormat::Svg}, {"pdf", ImageFormat::Pdf}};
+    if (name == nullptr) return ImageFormat::None;
     for (const auto& f : kFormats)
-        if (strcasecmp(dot, f.ext) == 0) return f.format;
+        if (strcasecmp(name, f.name) == 0) return f.format;
     return ImageFormat::None;
 }
 
-int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                       const char* fileName) {
-    const ImageFormat format = FormatOfFileName(fileName);
-    int32_t result = 0;
+int32_t DrawImage(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                  ImageFormat format, std::vector<uint8_t>& out) {
     switch (format) {
         case ImageFormat::Wmf:
-            return WriteMetafileFile(ctx, module, rect, font, params, fileName);
+        case ImageFormat::Svg:
+        case ImageFormat::Pdf:
+            return Encoded(format, params, out,
+                           [&] { return EncodeMetafile(ctx, format, module, rect, font, params, out); });
         case ImageFormat::Eps:
-            result = WriteEpsVector(ctx, module, rect, font, params, fileName) != 0 ? -1 : 0;
-            if (result == 0 && params->errcode <= 0) params->errcode = KVX_ERR_FILE;
-            return result;
-        case ImageFormat::Bmp:
-        case ImageFormat::Pcx:
-        case ImageFormat::Png:
-        case ImageFormat::Gif: {
-            HBITMAP bitmap = nullptr;
-            if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return 0;
-            result = WriteBitmapFile(ctx, format, fileName, bitmap, Transparent(*params));
-            DeleteObject(bitmap);
-            break;
-        }
-        default:
-            return 0;  // not a file type of the library: errcode stays
-    }
-    if (result == 0) params->errcode = KVX_ERR_FILE;
-    return result;
-}
-
-int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                            const char* fileName) {
-    const ImageFormat format = FormatOfFileName(fileName);
-    switch (format) {
+            return Encoded(format, params, out, [&] {
+                ByteWriter writer(out);
+                return DrawEpsVector(ctx, module, rect, font, params, writer);
+            });
         case ImageFormat::Bmp:
         case ImageFormat::Pcx:
         case ImageFormat::Png:
         case ImageFormat::Gif:
-            break;
+            return Encoded(format, params, out, [&] {
+                HBITMAP bitmap = nullptr;
+                if (MonochromeBitmap(ctx, module, rect, font, params, &bitmap, nullptr) == nullptr) return false;
+                ByteWriter writer(out);
+                const bool made = EncodeBitmap(ctx, format, bitmap, Transparent(*params), writer);
+                DeleteObject(bitmap);
+                return made;
+            });
         default:
-            return WriteImageFile(ctx, module, rect, font, params, fileName);
+            return NotWritten(params);  // not a file type of the library (".dib" is BarCodef2's)
     }
-    if (rect == nullptr) {
-        params->errcode = KVX_ERR_LINEWIDTH;  // as the pipeline treats a missing rectangle
-        return 0;
-    }
-    HBITMAP bitmap = nullptr;
-    if (WholePixelBitmap(ctx, module, rect, font, params, &bitmap) == nullptr) return 0;
-    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap, Transparent(*params));
-    DeleteObject(bitmap);
-    if (result == 0) params->errcode = KVX_ERR_FILE;
-    return result;
+}
+
+int32_t WriteImageFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                       const char* fileName) {
+    ScratchVector bytes(Scratch::kFileBytes);
+    const int32_t result = DrawImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
+    return ToFile(result, bytes.get(), params, fileName);
+}
+
+int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                            const char* fileName) {
+    ScratchVector bytes(Scratch::kFileBytes);
+    const int32_t result =
+        DrawWholePixelImage(ctx, module, rect, font, params, FormatOfFileName(fileName), bytes.get());
+    return ToFile(result, bytes.get(), params, fileName);
 }
 
 int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rect, const LOGFONTA* font,
                             const SIZE* size, BarParams* params, const char* fileName) {
-    const ImageFormat format = FormatOfFileName(fileName);
-    if (format == ImageFormat::None || format == ImageFormat::Wmf) return 0;
-    HBITMAP bitmap = nullptr;
-    if (SizedBitmap(ctx, hdc, module, rect, font, size, params, &bitmap, nullptr) == nullptr) return 0;
-    // In the block's own colours a monochrome background need not be white: no transparency.
-    const int32_t result = WriteBitmapFile(ctx, format, fileName, bitmap, false);
-    DeleteObject(bitmap);
-    if (result == 0) params->errcode = KVX_ERR_FILE;
-    return result;
+    ImageFormat format = FormatOfFileName(fileName);
+    if (format == ImageFormat::Dib) format = ImageFormat::Bmp;
+    if (!IsBitmapFormat(format) && format != ImageFormat::Eps) return NotWritten(params);
+    ScratchVector bytes(Scratch::kFileBytes);
+    const int32_t result = Encoded(format, params, bytes.get(), [&] {
+        // Drawn black on white, as BarCodef's bitmaps: the file takes the block's colours as
+        // its colour table, whatever shades the colours would have in one bit.
+        BarParams blackOnWhite = *params;
+        blackOnWhite.fcolour = 0x000000;
+        blackOnWhite.bcolour = 0xFFFFFF;
+        HBITMAP bitmap = nullptr;
+        SizedBitmap(ctx, hdc, module, rect, font, size, &blackOnWhite, &bitmap, nullptr);
+        blackOnWhite.fcolour = params->fcolour;
+        blackOnWhite.bcolour = params->bcolour;
+        *params = blackOnWhite;
+        ctx.imageColours = {params->fcolour, params->bcolour};
+        if (bitmap == nullptr) return false;
+        ByteWriter writer(bytes.get());
+        // The host's own pixel size: its background stays opaque.
+        const bool made = EncodeBitmap(ctx, format, bitmap, false, writer);
+        DeleteObject(bitmap);
+        return made;
+    });
+    return ToFile(result, bytes.get(), params, fileName);
+}
+
+int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                      const char* format, void** data, size_t* size) {
+    *data = nullptr;
+    *size = 0;
+    ScratchVector bytes(Scratch::kFileBytes);
+    if (DrawImage(ctx, module, rect, font, params, FormatOfName(format), bytes.get()) == 0) return 0;
+    void* block = std::malloc(bytes.get().size());  // never empty: every format has a header
+    if (block == nullptr) {
+        params->errcode = KVX_ERR_FILE;
+        return 0;
+    }
+    std::memcpy(block, bytes.get().data(), bytes.get().size());
+    *data = block;
+    *size = bytes.get().size();
+    return 1;
 }
 
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern) {

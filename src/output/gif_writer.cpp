@@ -6,7 +6,6 @@
 #include <new>
 
 #include "output/dib.h"
-#include "platform/kernel/output_file.h"
 
 namespace kvx {
 namespace {
@@ -36,7 +35,7 @@ struct WorkArea {
 
 class GifLzwEncoder {
 public:
-    GifLzwEncoder(OutputFile& out, WorkArea& work) : out_(out), child_(work.child) {
+    GifLzwEncoder(ByteWriter& out, WorkArea& work) : out_(out), child_(work.child) {
         GifPutCode(kResetBlock);
         GifResetTable();
     }
@@ -124,7 +123,7 @@ private:
         highest_ = 1;
     }
 
-    OutputFile& out_;
+    ByteWriter& out_;
     uint16_t (*child_)[2];
     std::array<uint8_t, kBlockBuffer> block_{};
     uint32_t byteIndex_ = 0;
@@ -138,21 +137,19 @@ private:
     uint32_t freeOffset_ = 1;
 };
 
-void PutRgb(OutputFile& out, COLORREF c) {
+void PutRgb(ByteWriter& out, COLORREF c) {
     const uint8_t rgb[3] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)};
     out.write(rgb, sizeof rgb);
 }
 
 }  // namespace
 
-int32_t WriteGifDib(const char* path, const uint8_t* dib, size_t size, COLORREF bar, COLORREF background) {
+bool EncodeGif(const uint8_t* dib, size_t size, COLORREF bar, COLORREF background, ByteWriter& out) {
     auto image = MonoDib::From(dib, size);
-    if (!image || image->width() > 0xFFFF || image->height() > 0xFFFF) return 0;
+    if (!image || image->width() > 0xFFFF || image->height() > 0xFFFF) return false;
     std::unique_ptr<WorkArea> work(new (std::nothrow) WorkArea{});
-    if (!work) return 0;
+    if (!work) return false;
 
-    OutputFile out;
-    if (!out.open(path)) return 0;
     const uint32_t width = image->width();
     const uint32_t height = image->height();
     out.write("GIF87a", 6);
@@ -172,14 +169,18 @@ int32_t WriteGifDib(const char* path, const uint8_t* dib, size_t size, COLORREF 
     out.writeByte(2);  // LZW minimum code size
 
     GifLzwEncoder encoder(out, *work);
-    for (uint32_t y = 0; y < height && out.ok(); ++y) {
+    for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = image->row(y);
         for (uint32_t x = 0; x < width; ++x) encoder.Pixel((row[x >> 3] >> (7 - (x & 7))) & 1);
     }
     encoder.Finish();
     out.writeByte(0);     // block terminator
     out.writeByte(0x3B);  // trailer
-    return out.commit() ? 1 : 0;
+    return true;
+}
+
+int32_t WriteGifDib(const char* path, const uint8_t* dib, size_t size, COLORREF bar, COLORREF background) {
+    return WriteEncodedFile(path, 1, [&](ByteWriter& out) { return EncodeGif(dib, size, bar, background, out); });
 }
 
 }  // namespace kvx

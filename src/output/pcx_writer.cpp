@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/kernel/output_file.h"
 
 namespace kvx {
 namespace {
@@ -35,10 +34,10 @@ void EncodePcxRow(const uint8_t* row, size_t length, std::vector<uint8_t>& out) 
     }
 }
 
-int32_t WritePcx(const char* path, const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY,
-                 int32_t screenMmW, int32_t screenMmH, ImageColours colours) {
+bool EncodePcx(const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY, int32_t screenMmW, int32_t screenMmH,
+               ImageColours colours, ByteWriter& out) {
     auto image = MonoDib::From(dib, size);
-    if (!image) return 0;
+    if (!image) return false;
     const uint32_t width = image->width();
     const uint32_t height = image->height();
     // Whole bytes: a width that is not a multiple of 8 still keeps its last pixels.
@@ -62,17 +61,22 @@ int32_t WritePcx(const char* path, const uint8_t* dib, size_t size, int32_t dpiX
     PutLe16(&header[70], Field16(int64_t{screenMmW} * dpiX / 96));
     PutLe16(&header[72], Field16(int64_t{screenMmH} * dpiY / 96));
 
-    OutputFile out;
-    if (!out.open(path)) return 0;
     out.write(header.data(), header.size());
     std::vector<uint8_t> encoded;
     encoded.reserve(bytesPerLine * 2);
-    for (uint32_t y = 0; y < height && out.ok(); ++y) {
+    for (uint32_t y = 0; y < height; ++y) {
         encoded.clear();
         EncodePcxRow(image->row(y), bytesPerLine, encoded);
         out.write(encoded.data(), encoded.size());
     }
-    return out.commit() ? -1 : 0;
+    return true;
+}
+
+int32_t WritePcx(const char* path, const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY,
+                 int32_t screenMmW, int32_t screenMmH, ImageColours colours) {
+    return WriteEncodedFile(path, -1, [&](ByteWriter& out) {
+        return EncodePcx(dib, size, dpiX, dpiY, screenMmW, screenMmH, colours, out);
+    });
 }
 
 }  // namespace kvx

@@ -11,7 +11,6 @@
 
 #include "output/dib.h"
 #include "output/row_deflate.h"
-#include "platform/kernel/output_file.h"
 #include "platform/kernel/per_thread.h"
 
 namespace kvx {
@@ -26,7 +25,7 @@ void PutBe32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t size) {
+void WriteChunk(ByteWriter& out, const char type[4], const uint8_t* data, size_t size) {
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
     // crc32 takes a 32-bit length: feed larger data in pieces.
     for (size_t done = 0; done < size;) {
@@ -42,15 +41,23 @@ void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t
 
 constexpr size_t kKeptOutput = size_t{1} << 20;
 
+bool BlackOnWhite(const ImageColours& c) { return (c.bar & 0xFFFFFF) == 0x000000 && (c.background & 0xFFFFFF) == 0xFFFFFF; }
+
+void PutRgb(uint8_t* p, COLORREF c) {
+    p[0] = static_cast<uint8_t>(c);
+    p[1] = static_cast<uint8_t>(c >> 8);
+    p[2] = static_cast<uint8_t>(c >> 16);
+}
+
 }  // namespace
 
-int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t bytesPerRow,
-                      const uint8_t* topDownRows, const PngOptions& options) {
+bool EncodePng(int32_t width, int32_t height, int32_t bytesPerRow, const uint8_t* topDownRows,
+               const PngOptions& options, ByteWriter& out) {
     if (topDownRows == nullptr || bytesPerRow < 1 || width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF)
-        return 0;
+        return false;
     // A PNG row holds exactly the width's bits; the bitmap row may carry padding beyond them.
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    if (rowBytes > static_cast<size_t>(bytesPerRow)) return 0;
+    if (rowBytes > static_cast<size_t>(bytesPerRow)) return false;
 
     // This thread's buffers; at the thread's very end (a host's static destructors writing a
     // file), ones made for the call.
@@ -58,23 +65,16 @@ int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t b
     RowDeflateBuffers* kept = PerThread<RowDeflateBuffers>();
     if (kept == nullptr) ending = std::make_unique<RowDeflateBuffers>();
     RowDeflateBuffers& deflater = kept != nullptr ? *kept : *ending;
-    size_t compressedSize = 0;
-    try {
-        compressedSize = DeflateRows(height, rowBytes, bytesPerRow, topDownRows, deflater);
-    } catch (const std::bad_alloc&) {
-        compressedSize = 0;
-    }
-    if (compressedSize == 0) return 0;
+    const size_t compressedSize = DeflateRows(height, rowBytes, bytesPerRow, topDownRows, deflater);
+    if (compressedSize == 0) return false;
 
-    OutputFile out;
-    if (!out.open(path)) return 0;
+    const bool grey = BlackOnWhite(options.colours);
     out.write(kSignature, sizeof kSignature);
-
     std::array<uint8_t, 13> ihdr{};
     PutBe32(&ihdr[0], static_cast<uint32_t>(width) & 0xFFFF);
     PutBe32(&ihdr[4], static_cast<uint32_t>(height) & 0xFFFF);
-    ihdr[8] = 1;  // bit depth
-    ihdr[9] = 0;  // greyscale
+    ihdr[8] = 1;              // bit depth
+    ihdr[9] = grey ? 0 : 3;   // greyscale, or palette indices
     WriteChunk(out, "IHDR", ihdr.data(), ihdr.size());
 
     static constexpr char kText[] = "Software\0Quorix";
@@ -88,15 +88,33 @@ int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t b
         phys[8] = 1;  // metre
         WriteChunk(out, "pHYs", phys.data(), phys.size());
     }
-    if (options.transparentWhite) {
-        static constexpr uint8_t kWhite[2] = {0, 1};  // the grey sample of a white one-bit pixel
-        WriteChunk(out, "tRNS", kWhite, sizeof kWhite);
+    if (grey) {
+        if (options.transparentWhite) {
+            static constexpr uint8_t kWhite[2] = {0, 1};  // the grey sample of a white one-bit pixel
+            WriteChunk(out, "tRNS", kWhite, sizeof kWhite);
+        }
+    } else {
+        uint8_t palette[6];
+        PutRgb(palette, options.colours.bar);
+        PutRgb(palette + 3, options.colours.background);
+        WriteChunk(out, "PLTE", palette, sizeof palette);
+        if (options.transparentWhite) {
+            static constexpr uint8_t kAlpha[2] = {255, 0};  // the bars opaque, the background clear
+            WriteChunk(out, "tRNS", kAlpha, sizeof kAlpha);
+        }
     }
     WriteChunk(out, "IDAT", deflater.out.data(), compressedSize);
     WriteChunk(out, "IEND", nullptr, 0);
     // A huge image's buffer is not kept for the thread's next file.
     if (deflater.out.size() > kKeptOutput) std::vector<uint8_t>().swap(deflater.out);
-    return out.commit() ? 1 : 0;
+    return true;
+}
+
+int32_t WritePngImage(const char* path, int32_t width, int32_t height, int32_t bytesPerRow,
+                      const uint8_t* topDownRows, const PngOptions& options) {
+    return WriteEncodedFile(path, 1, [&](ByteWriter& out) {
+        return EncodePng(width, height, bytesPerRow, topDownRows, options, out);
+    });
 }
 
 }  // namespace kvx

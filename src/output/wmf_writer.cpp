@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/kernel/output_file.h"
 
 namespace kvx {
 namespace {
@@ -39,20 +38,22 @@ std::array<uint8_t, 22> PlaceableWmfHeader(int32_t width, int32_t height) {
     return h;
 }
 
-int32_t WritePlaceableWmf(const char* path, const uint8_t* metafile, size_t size, int32_t width, int32_t height) {
-    if (metafile == nullptr || size < kMetaHeaderSize) return 0;
+bool EncodePlaceableWmf(const uint8_t* metafile, size_t size, int32_t width, int32_t height, ByteWriter& out) {
+    if (metafile == nullptr || size < kMetaHeaderSize) return false;
     // The metafile header counts the whole metafile in 16-bit words.
     const uint64_t words = uint64_t{metafile[6]} | uint64_t{metafile[7]} << 8 | uint64_t{metafile[8]} << 16 |
                            uint64_t{metafile[9]} << 24;
     const uint64_t bytes = words * 2;
-    if (bytes < kMetaHeaderSize || bytes > size) return 0;
-
-    OutputFile out;
-    if (!out.open(path)) return 0;
+    if (bytes < kMetaHeaderSize || bytes > size) return false;
     const auto header = PlaceableWmfHeader(width, height);
     out.write(header.data(), header.size());
     out.write(metafile, static_cast<size_t>(bytes));
-    return out.commit() ? -1 : 0;
+    return true;
+}
+
+int32_t WritePlaceableWmf(const char* path, const uint8_t* metafile, size_t size, int32_t width, int32_t height) {
+    return WriteEncodedFile(path, -1,
+                            [&](ByteWriter& out) { return EncodePlaceableWmf(metafile, size, width, height, out); });
 }
 
 }  // namespace kvx

@@ -98,9 +98,9 @@ TEST_F(StoredDrawCli, DataTheStoredSettingsCannotDrawIsAFailure) {
     } rows[] = {
         {"''", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 0)"},
         {"$(printf '%080d' 0)", "a.png", "a.png: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
-        {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid data length: the stored settings draw 1 to 79 characters"},
+        {"$(printf '%080d' 0)", "a.svg", "a.svg: Invalid barcode data: the stored settings draw 1 to 79 characters (this has 80)"},
         {"12", "a.png", "a.png: Invalid data length: EAN-13 takes 12 digits with achk 1, 13 without (this has 2)"},
-        {"590123412345A", "a.pdf", "a.pdf: Invalid barcode data\n"},  // the engine's own error, through BarCdm
+        {"590123412345A", "a.pdf", "a.pdf: Invalid barcode data\n"},  // the engine's own error
     };
     for (const auto& row : rows) {
         const auto r = Run(std::string("$K draw --stored ") + row.data + " -o " + row.file);

@@ -4,6 +4,9 @@
 // past any of them is a finding. After every call the target checks what a host relies on:
 // - nothing is left alive that the host does not own (and the host's handles are released);
 // - a file export leaves no file but its target, and its result says whether that was written;
+// - every file written decodes with a reader of its own (tests/support/image_readers.h), and a
+//   bitmap file shows, pixel for pixel in the block's colours, the bitmap of the same drawing;
+//   the bytes of BarCodef's file are what KvxBarCodeToMemory gives, with the same results;
 // - a call that fails leaves its output slot empty and says why in errcode, and a call that
 //   succeeds hands back a handle, within the library's size limits;
 // - GetDpi still returns what SetDpi set, and the font record is as the host passed it.
@@ -13,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_context.h"
 #include "fuzz_input.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "output/bitmap_exports.h"
 #include "params/limits.h"
 #include "platform/win.h"
+#include "support/image_readers.h"
 
 namespace {
 
@@ -47,6 +55,12 @@ int32_t lastErrcode = 0;
 
 void Check(bool ok, const char* what) {
     if (!ok) Fail(what);
+}
+
+void Check(bool ok, const char* what, const std::string& why) {
+    if (ok) return;
+    std::fprintf(stderr, "exports fuzzer: %s\n", why.c_str());
+    Fail(what);
 }
 
 std::string& Folder() {
@@ -173,12 +187,99 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// The file types a call writes (BarCodef2 writes no metafile, but a .dib).
+// The file types a call writes (BarCodef2 writes no vector file, but a .dib).
 bool Listed(Call call, const char* extension) {
     const bool sized = call == Call::BarCodef2;
     for (const char* e : {".png", ".bmp", ".gif", ".pcx", ".eps"})
         if (strcasecmp(e, extension) == 0) return true;
-    return strcasecmp(extension, sized ? ".dib" : ".wmf") == 0;
+    if (sized) return strcasecmp(extension, ".dib") == 0;
+    for (const char* e : {".wmf", ".svg", ".pdf"})
+        if (strcasecmp(e, extension) == 0) return true;
+    return false;
+}
+
+std::string Kind(const char* extension) {
+    std::string kind = extension[0] == '.' ? extension + 1 : extension;
+    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kind;
+}
+
+// The picture a bitmap file of the call must show: the bitmap of the same drawing, as the host
+// gets it (BarCodef2's drawn in black and white, as its files are; the whole-pixel bitmap from
+// the routine that makes that mode's files). Empty when there is none.
+kvxtest::MonoPicture ReferencePicture(Call call, const Header& h, HDC dc) {
+    auto params = Block(h.params);
+    auto font = Block(h.font);
+    auto rect = Block(h.rect);
+    auto size = Block(h.size);
+    HBITMAP bitmap = nullptr;
+    if (call == Call::BarCodef) BarCodeb(nullptr, rect.get(), font.get(), params.get(), &bitmap, nullptr);
+    if (call == Call::BarCodef2) {
+        params->fcolour = 0x000000;
+        params->bcolour = 0xFFFFFF;
+        BarCodeb2(dc, nullptr, rect.get(), font.get(), size.get(), params.get(), &bitmap, nullptr);
+    }
+    if (call == Call::WholePixels) {
+        kvx::DrawContext ctx;
+        kvx::WholePixelBitmap(ctx, nullptr, rect.get(), font.get(), params.get(), &bitmap);
+    }
+    kvxtest::MonoPicture picture = kvxtest::ReadMonoBitmap(bitmap);
+    if (bitmap != nullptr) KvxDeleteObject(bitmap);
+    return picture;
+}
+
+// Every file read back: a bitmap file decoded (and, but for the stored settings' files, compared
+// with the picture of the same drawing), a vector file opened by a reader of its kind.
+void CheckWrittenFile(Call call, const char* extension, const std::vector<uint8_t>& bytes, const Header& h,
+                      const BarParams& drawn, HDC dc) {
+    const std::string kind = Kind(extension);
+    if (kind == "wmf") {
+        const std::string why = kvxtest::CheckWmf(bytes);
+        Check(why.empty(), "a WMF file is not sound", why);
+    } else if (kind == "svg" || kind == "pdf") {
+        const kvxtest::DocumentSize size = kind == "svg" ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
+        Check(size.error.empty(), "a document does not open", size.error);
+        // Stored-settings files report in the stored block.
+        if (call != Call::BarCds)
+            Check(std::fabs(size.width - drawn.width * 72.0 / 2540) < 0.01 &&
+                      std::fabs(size.height - drawn.height * 72.0 / 2540) < 0.01,
+                  "a document is not the drawing's size");
+    } else if (kind == "eps" && call != Call::BarCodef2) {
+        const std::string why = kvxtest::CheckVectorEps(bytes);
+        Check(why.empty(), "an EPS file is not sound", why);
+    } else {
+        const kvxtest::DecodedImage image = kvxtest::DecodeImage(kind, bytes);
+        Check(image.ok(), "an image file does not decode", image.error);
+        if (call == Call::BarCds) return;
+        const bool clear = kind == "png" && call != Call::BarCodef2 && (h.params.flags & KVX_FLAG_TRANSP) != 0;
+        const std::string why = kvxtest::ComparePixels(image, ReferencePicture(call, h, dc), h.params.fcolour,
+                                                       h.params.bcolour, clear);
+        Check(why.empty(), "an image file does not show its drawing", why);
+    }
+}
+
+// KvxBarCodeToMemory with the inputs of a BarCodef call: the same bytes and the same results.
+void CheckMemoryCopy(const Header& h, const char* extension, int32_t fileResult, const BarParams& afterFile,
+                     const RECT& rectAfterFile, const std::string& target) {
+    auto params = Block(h.params);
+    auto font = Block(h.font);
+    auto rect = Block(h.rect);
+    void* data = nullptr;
+    size_t size = 0;
+    const std::string format = extension[0] == '.' ? extension + 1 : extension;
+    const int32_t result = KvxBarCodeToMemory(nullptr, rect.get(), font.get(), params.get(), format.c_str(), &data, &size);
+    lastErrcode = params->errcode;
+    Check((result != 0) == (fileResult != 0), "memory and file disagree on success");
+    Check(std::memcmp(params.get(), &afterFile, sizeof afterFile) == 0 && std::memcmp(rect.get(), &rectAfterFile, sizeof rectAfterFile) == 0,
+          "memory and file report other results");
+    Check((data != nullptr) == (result != 0), "memory's block and result disagree");
+    if (data == nullptr) return;
+    std::vector<uint8_t> memory(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    KvxFreeMemory(data);
+    std::vector<uint8_t> file = kvxtest::ReadFileBytes(target);
+    kvxtest::MaskCreationDates(memory);
+    kvxtest::MaskCreationDates(file);
+    Check(memory == file, "memory's bytes are not the file's");
 }
 
 void Run(const Header& h, const std::string& data) {
@@ -282,6 +383,7 @@ void Run(const Header& h, const std::string& data) {
                 result = BarCodef(nullptr, rect.get(), font.get(), params.get(), target.c_str());
                 file = true;
                 fileWritten = result != 0;
+                CheckMemoryCopy(h, extension, result, *params, *rect, target);
                 break;
             case Call::BarCodef2:
                 result = BarCodef2(dc.get(), nullptr, rect.get(), font.get(), size.get(), params.get(), target.c_str());
@@ -377,8 +479,12 @@ void Run(const Header& h, const std::string& data) {
             lastErrcode = params->errcode;
             Check(fileWritten == Exists(target), "the file's presence disagrees with the call's result");
             if (fileWritten && current != Call::BarCds) Check(params->errcode == 0, "a written file with an errcode");
-            if (!fileWritten && Listed(current, extension) && current != Call::BarCds)
+            // A type the call does not write is error 10 as well.
+            if (!fileWritten && current != Call::BarCds)
                 Check(params->errcode > 0, "a file that was not written, without an errcode");
+            if (!fileWritten && !Listed(current, extension) && current != Call::BarCds)
+                Check(params->errcode == KVX_ERR_FILE, "a type the call does not write, without error 10");
+            if (fileWritten) CheckWrittenFile(current, extension, kvxtest::ReadFileBytes(target), h, *params, dc.get());
         }
         for (const std::string& name : FolderEntries())
             Check(name == "symbol" + std::string(extension), "a file was left beside the target");

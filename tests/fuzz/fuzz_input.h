@@ -22,7 +22,10 @@ enum class Call : uint8_t {
 enum class Device : uint8_t { None, Monochrome, Colour, Cairo, kCount };
 
 // File names are this extension after a fixed stem; the unlisted ones must write nothing.
-inline constexpr const char* kExtensions[] = {".png", ".bmp", ".gif", ".pcx", ".eps", ".wmf", ".dib", ".GIF", ".txt", ""};
+inline constexpr const char* kExtensions[] = {".png", ".bmp", ".gif", ".pcx", ".eps", ".wmf", ".dib",
+                                              ".GIF", ".txt", "",     ".svg", ".pdf", ".Pdf"};
+// The eight file types BarCodef writes, in kExtensions.
+inline constexpr uint8_t kWrittenExtensions[] = {0, 1, 2, 3, 4, 5, 10, 11};
 inline constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
 
 constexpr uint8_t kWithTextOut = 1;    // textOut is a buffer, not null

@@ -2,6 +2,7 @@
 // that draws, through a metafile, a bitmap and a file export, and every export once with Code 39.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "fuzz_input.h"
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the sample of code %d does not draw (error %d)\n", s.code, h.params.errcode);
             return 1;
         }
-        const auto extension = static_cast<uint8_t>(s.code % 6);  // the six listed file types in turn
+        // The file types BarCodef writes in turn.
+        const uint8_t extension = kvxfuzz::kWrittenExtensions[static_cast<size_t>(s.code) % std::size(kvxfuzz::kWrittenExtensions)];
         ok = ok && Write(folder, n++, Seed(s, Call::BarCodem, 0), "");
         ok = ok && Write(folder, n++, Seed(s, Call::BarCodeb, 0), "");
         ok = ok && Write(folder, n++, Seed(s, Call::BarCodef, extension), "");

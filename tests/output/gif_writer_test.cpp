@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "support/image_readers.h"
 #include "writer_support.h"
 
 namespace kvx {
@@ -182,6 +183,10 @@ TEST(GifWriter, StandardDecodersReadTheDibsPixels) {
         EXPECT_EQ(d.error, "") << c.name;
         EXPECT_GE(d.clears, 1 + c.minClears) << c.name;  // the stream starts with one
         EXPECT_TRUE(d.pixels == expected) << c.name << ": " << d.pixels.size() << " pixels decoded";
+        // giflib, the decoder most programs use, in the file's colours.
+        kvxtest::MonoPicture picture{static_cast<int>(c.width), static_cast<int>(c.height), expected};
+        EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodeGif(ReadBytes(path)), picture, 0x000000, 0xFFFFFF), "")
+            << c.name;
     }
 }
 

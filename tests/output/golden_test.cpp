@@ -18,6 +18,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "output/writer_support.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 
 namespace {
@@ -207,13 +208,25 @@ std::vector<uint8_t> GlobalBytes(HGLOBAL block) {
     return bytes;
 }
 
-// The creation date is the only part of a file that changes from day to day.
-void MaskEpsDate(std::vector<uint8_t>& bytes) {
-    static constexpr char kDate[] = "%%CreationDate: ";
-    std::string s(bytes.begin(), bytes.end());
-    const size_t at = s.find(kDate);
-    if (at == std::string::npos) return;
-    for (size_t i = at + sizeof kDate - 1; i < s.size() && s[i] != '\r' && s[i] != '\n'; ++i) bytes[i] = 'X';
+// Every file read back by a reader of its own: the bitmap formats decoded and compared pixel for
+// pixel with the monochrome bitmap of the same drawing, in the block's colours; the vector files
+// opened as documents of the drawing's size.
+void ExpectFileShowsTheDrawing(const Case& c, const std::string& ext, const std::vector<uint8_t>& bytes,
+                               const kvxtest::MonoPicture& bitmap, const BarParams& drawn) {
+    SCOPED_TRACE(std::string(c.name) + " BarCodef." + ext);
+    if (ext == "eps") {
+        EXPECT_EQ(kvxtest::CheckVectorEps(bytes), "");
+    } else if (ext == "wmf") {
+        EXPECT_EQ(kvxtest::CheckWmf(bytes), "");
+    } else if (ext == "svg" || ext == "pdf") {
+        const kvxtest::DocumentSize size = ext == "svg" ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
+        ASSERT_EQ(size.error, "");
+        EXPECT_NEAR(size.width, drawn.width * 72.0 / 2540, 0.01);
+        EXPECT_NEAR(size.height, drawn.height * 72.0 / 2540, 0.01);
+    } else {
+        const bool clear = ext == "png" && (c.flags & KVX_FLAG_TRANSP) != 0;
+        EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodeImage(ext, bytes), bitmap, c.fcolour, c.bcolour, clear), "");
+    }
 }
 
 // Every output of one case, each line keyed "case output".
@@ -221,6 +234,7 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
     const ScopedMode mode(c.mode, c.modeColour);
     std::map<std::string, std::string> out;
     const std::string key = std::string(c.name) + " ";
+    kvxtest::MonoPicture monochrome;  // BarCodeb's bitmap, the picture of the bitmap files
     {
         BarParams p = MakeBlock(c);
         std::vector<char> elements(32768, '\0');
@@ -257,6 +271,7 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
                               : BarCodeb(nullptr, &r, &font, &p, &bmp, nullptr);
         const std::string hash = bmp ? Hex(Fnv1a64(BitmapBytes(bmp))) : "none";
         out[key + (colour ? "BarCodebc" : "BarCodeb")] = Reported(p, r, got != nullptr, hash);
+        if (bmp && !colour) monochrome = kvxtest::ReadMonoBitmap(bmp);
         if (bmp) KvxDeleteObject(bmp);
     }
     {
@@ -269,7 +284,7 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
         out[key + "BarCoded"] = Reported(p, r, got != nullptr, hash);
         if (dib) KvxGlobalFree(dib);
     }
-    for (const char* ext : {"wmf", "bmp", "pcx", "eps", "png", "gif"}) {
+    for (const char* ext : {"wmf", "bmp", "pcx", "eps", "png", "gif", "svg", "pdf"}) {
         BarParams p = MakeBlock(c);
         LOGFONTA font = kvxtest::TestFont();
         RECT r = c.rect;
@@ -279,10 +294,12 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
         std::string hash = "none";
         if (kvx::test::Exists(path)) {
             std::vector<uint8_t> bytes = kvx::test::ReadBytes(path);
-            if (std::string(ext) == "eps") MaskEpsDate(bytes);
+            ExpectFileShowsTheDrawing(c, ext, bytes, monochrome, p);
+            kvxtest::MaskCreationDates(bytes);
             hash = Hex(Fnv1a64(bytes));
         }
-        out[key + "BarCodef." + ext] = Reported(p, r, result, hash);
+        // The documents of cairo's surfaces are read back, not recorded: their bytes are cairo's.
+        if (std::string(ext) != "svg" && std::string(ext) != "pdf") out[key + "BarCodef." + ext] = Reported(p, r, result, hash);
     }
     return out;
 }

@@ -16,6 +16,8 @@
 #include "korvexa_platform.h"
 #include "output/file_dispatch.h"
 #include "platform/win.h"
+#include "support/image_readers.h"
+#include "support/symbol_image.h"
 
 namespace {
 
@@ -194,33 +196,14 @@ struct FileRow {
 const FileRow kFiles[] = {
     {"label.png", 1, "PNG"}, {"label.bmp", 1, "BMP"}, {"label.gif", 1, "GIF"},
     {"label.pcx", -1, "PCX"}, {"label.eps", -1, "EPS"}, {"LABEL.WMF", -1, "WMF"},
+    {"label.svg", 1, "SVG"},  {"label.pdf", 1, "PDF"},
 };
 
-// A one-bit PCX read by its header, run-length rows and palette into a PGM. ImageMagick's own
-// PCX reader shows one-bit images with bit 1 black whatever the palette says, so the reader
-// sees the file through this decoder instead.
+// A PCX through the test's own reader into a PGM. ImageMagick's own PCX reader shows one-bit
+// images with bit 1 black whatever the palette says, so the reader sees the file through it.
 bool PcxToPgm(const std::string& pcx, const std::string& pgm) {
-    const std::vector<uint8_t> b = ReadFile(pcx);
-    if (b.size() < 128 || b[0] != 10 || b[3] != 1 || b[65] != 1) return false;
-    const int width = Le16(&b[8]) + 1, height = Le16(&b[10]) + 1, bytesPerLine = Le16(&b[66]);
-    const uint8_t grey[2] = {b[16], b[19]};  // red of each palette colour
-    std::vector<uint8_t> rows;
-    for (size_t at = 128; at < b.size();) {
-        const uint8_t v = b[at++];
-        if ((v & 0xC0) == 0xC0) {
-            if (at == b.size()) return false;
-            rows.insert(rows.end(), v & 0x3F, b[at++]);
-        } else {
-            rows.push_back(v);
-        }
-    }
-    if (rows.size() != static_cast<size_t>(bytesPerLine) * height) return false;
-    std::ofstream out(pgm, std::ios::binary);
-    out << "P5\n" << width << " " << height << "\n255\n";
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out.put(static_cast<char>(grey[(rows[static_cast<size_t>(y) * bytesPerLine + x / 8] >> (7 - x % 8)) & 1]));
-    return static_cast<bool>(out);
+    const kvxtest::DecodedImage image = kvxtest::DecodePcx(kvxtest::ReadFileBytes(pcx));
+    return image.ok() && kvxtest::WritePgm(kvxtest::GreyImage{image.width, image.height, kvxtest::GreyPixels(image)}, pgm);
 }
 
 // Symbols of each landed symbology, with what a reader gives back.
@@ -248,7 +231,8 @@ const SymbolRow kSymbols[] = {
 };
 
 TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
-    for (const char* tool : {"identify", "zbarimg", "gs", "wmf2gd", "pngcheck"}) ASSERT_TRUE(HaveTool(tool)) << tool;
+    for (const char* tool : {"identify", "zbarimg", "gs", "wmf2gd", "pngcheck", "rsvg-convert", "pdftoppm"})
+        ASSERT_TRUE(HaveTool(tool)) << tool;
     for (const SymbolRow& symbol : kSymbols) {
         SCOPED_TRACE(symbol.data);
         p_.code = symbol.code;
@@ -263,8 +247,8 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
             struct stat st;
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_GT(st.st_size, 100);
-            // ImageMagick here has no WMF reader and may not run Ghostscript: those two go to their own tools.
-            if (std::strcmp(row.identify, "WMF") != 0 && std::strcmp(row.identify, "EPS") != 0) {
+            // ImageMagick here has no WMF reader and may not run Ghostscript: the vector files go to their own tools.
+            if (std::string("WMF EPS SVG PDF").find(row.identify) == std::string::npos) {
                 const std::string out = Shell("identify '" + path + "'");
                 EXPECT_NE(out.find(row.identify), std::string::npos) << out;
             }
@@ -273,8 +257,11 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
         const std::string eps = Path("label.eps"), wmf = Path("LABEL.WMF");
         Shell("gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -r600 -sDEVICE=pnggray -sOutputFile='" + eps + ".png' '" + eps + "'");
         Shell("wmf2gd -t png --maxwidth=2400 --maxheight=2400 --maxpect -o '" + wmf + ".png' '" + wmf + "'");
+        Shell("rsvg-convert -d 600 -p 600 -b white -o '" + Path("label.svg.png") + "' '" + Path("label.svg") + "'");
+        Shell("pdftoppm -r 600 -png -singlefile '" + Path("label.pdf") + "' '" + Path("label.pdf") + "'");
         ASSERT_TRUE(PcxToPgm(Path("label.pcx"), Path("label.pcx.pgm")));
-        for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx.pgm", "label.eps.png", "LABEL.WMF.png"}) {
+        for (const char* name : {"label.png", "label.bmp", "label.gif", "label.pcx.pgm", "label.eps.png", "LABEL.WMF.png",
+                                 "label.svg.png", "label.pdf.png"}) {
             EXPECT_EQ(access(Path(name).c_str(), F_OK), 0) << name;
             const std::string out = Shell("(zbarimg -q --raw '" + Path(name) + "' 2>/dev/null)");
             EXPECT_EQ(out, std::string(symbol.decoded) + "\n") << name;
@@ -305,12 +292,37 @@ TEST_F(ImageExports, PngCarriesTheResolutionItWasDrawnAt) {
     }
 }
 
-TEST_F(ImageExports, UnlistedExtensionWritesNothing) {
-    const std::string path = Path("label.txt");
-    RECT r = rect_;
-    EXPECT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 0);
-    EXPECT_EQ(p_.errcode, 0);
-    EXPECT_NE(access(path.c_str(), F_OK), 0);
+TEST_F(ImageExports, FormatsTheCallDoesNotWriteAreErrorTenAndWriteNothing) {
+    SIZE size{200, 50};
+    const struct {
+        const char* name;
+        const char* file;  // null: no file name at all
+        int call;          // 0 BarCodef, 1 BarCodef2, 2 whole pixels
+    } rows[] = {
+        {"an unlisted extension", "label.txt", 0},
+        {"a name without an extension", "label", 0},
+        {"no file name", nullptr, 0},
+        {"a DIB is written at a pixel size only", "label.dib", 0},
+        {"a metafile is not written at a pixel size", "label.wmf", 1},
+        {"nor is an SVG", "label.svg", 1},
+        {"an unlisted extension at a pixel size", "label.jpg", 1},
+        {"an unlisted extension in whole pixels", "label.tif", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = row.file != nullptr ? Path(row.file) : std::string();
+        const char* name = row.file != nullptr ? path.c_str() : nullptr;
+        RECT r = rect_;
+        p_.errcode = 0;
+        p_.width = -7;
+        const int32_t result = row.call == 0   ? BarCodef(nullptr, &r, &font_, &p_, name)
+                               : row.call == 1 ? BarCodef2(nullptr, nullptr, &r, &font_, &size, &p_, name)
+                                               : KvxBarCodefWholePixels(nullptr, &r, &font_, &p_, name);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(p_.errcode, KVX_ERR_FILE);
+        EXPECT_EQ(p_.width, -7) << "nothing was drawn";
+    }
+    EXPECT_EQ(Shell("ls -A '" + dir_ + "'"), "");
 }
 
 TEST_F(ImageExports, UnwritableFileIsErrorTenAndLeavesNothing) {

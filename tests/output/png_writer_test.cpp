@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "support/image_readers.h"
 #include "writer_support.h"
 
 namespace kvx {
@@ -210,6 +211,42 @@ TEST(PngWriter, PngcheckAndImageMagickAccept) {
         for (uint32_t y = 0; y < s.height; ++y)
             for (uint32_t x = 0; x < s.width; ++x)
                 ASSERT_EQ(grey.pixels[y * s.width + x], pixel(x, y) ? 255 : 0) << s.width << ": " << x << "," << y;
+    }
+}
+
+// libpng reads every image back as the rows give it, in black and white (greyscale) and in other
+// colours (a palette of the two), with the background clear where asked.
+TEST(PngWriter, LibpngReadsThePixelsInTheirColours) {
+    struct Colours {
+        ImageColours colours;
+        bool clear;
+        int colourType;
+    } colourRows[] = {
+        {{0x000000, 0xFFFFFF}, false, 0}, {{0x000000, 0xFFFFFF}, true, 0},
+        {{0x0000C0, 0x80FFFF}, false, 3}, {{0xFFFFFF, 0x000000}, true, 3},
+    };
+    struct Size {
+        uint32_t width, height, bytesPerRow;
+    } sizes[] = {{16, 2, 2}, {832, 354, 104}, {200, 50, 26}, {1, 1, 2}};
+    for (const auto& c : colourRows) {
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " colours " +
+                         std::to_string(c.colours.bar) + "/" + std::to_string(c.colours.background));
+            auto pixel = [](uint32_t x, uint32_t y) { return int((x / 7 + y / 3) % 2); };
+            const auto rows = MakeRows(s.width, s.height, s.bytesPerRow, pixel);
+            std::vector<uint8_t> bytes;
+            ByteWriter out(bytes);
+            ASSERT_TRUE(EncodePng(static_cast<int32_t>(s.width), static_cast<int32_t>(s.height),
+                                  static_cast<int32_t>(s.bytesPerRow), rows.data(), {600, 600, c.clear, c.colours}, out));
+            EXPECT_EQ(bytes.at(24), 1) << "one bit a pixel";
+            EXPECT_EQ(bytes.at(25), c.colourType);
+            kvxtest::MonoPicture picture{static_cast<int>(s.width), static_cast<int>(s.height), {}};
+            for (uint32_t y = 0; y < s.height; ++y)
+                for (uint32_t x = 0; x < s.width; ++x) picture.bits.push_back(static_cast<uint8_t>(pixel(x, y)));
+            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodePng(bytes), picture, c.colours.bar, c.colours.background,
+                                             c.clear),
+                      "");
+        }
     }
 }
 

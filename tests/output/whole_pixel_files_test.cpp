@@ -196,7 +196,7 @@ TEST_F(WholePixelFiles, FormatsAndFailures) {
         {"GIF", 0, "w.gif", true, 1, 0},
         {"not a code of the catalogue", 72, "w2.png", true, 0, KVX_ERR_CODE},
         {"no rectangle", 0, "w3.png", false, 0, KVX_ERR_LINEWIDTH},
-        {"not a file type of the library", 0, "w.txt", true, 0, 0},
+        {"not a file type of the library", 0, "w.txt", true, 0, KVX_ERR_FILE},
         {"a folder that does not exist", 0, "missing/w.png", true, 0, KVX_ERR_FILE},
     };
     for (const Row& row : rows) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/image_readers.h"
 #include "writer_support.h"
 
 namespace kvx {
@@ -67,6 +68,7 @@ TEST(WmfWriter, HeaderThenTheMetafileBytesItsHeaderCounts) {
     ASSERT_EQ(f.size(), 22 + counted);
     EXPECT_EQ(Le16(f, 10), 1500);
     EXPECT_TRUE(std::equal(f.begin() + 22, f.end(), mf.begin()));
+    EXPECT_EQ(kvxtest::CheckWmf(f), "");
 }
 
 TEST(WmfWriter, MetafileShorterThanItsHeaderSaysWritesNothing) {

@@ -399,8 +399,9 @@ TEST_F(StoredDrawingTest, EngineErrorsReachTheStoredBlock) {
     EXPECT_EQ(r.left, 0) << "the rectangle is written back also after an engine error";
     EXPECT_EQ(BarCds("59012341234A", (home_ + "/x.png").c_str()), KVX_ERR_CHAR);
     EXPECT_FALSE(std::filesystem::exists(home_ + "/x.png"));
-    EXPECT_EQ(BarCds("590123412345", (home_ + "/label.txt").c_str()), 0) << "an unlisted extension writes nothing";
-    EXPECT_EQ(Stored().errcode, 0);
+    EXPECT_EQ(BarCds("590123412345", (home_ + "/label.txt").c_str()), KVX_ERR_FILE)
+        << "an unlisted extension writes nothing, and says so";
+    EXPECT_EQ(Stored().errcode, KVX_ERR_FILE);
     EXPECT_FALSE(std::filesystem::exists(home_ + "/label.txt"));
 }
 

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "cairo_calls.h"
 #include "korvexa_platform.h"
 #include "messages.h"
 #include "readability.h"
@@ -27,8 +26,8 @@ constexpr FileFormat kFormats[] = {
     {"png", "PNG", FileFormat::kBitmap, false},           {"bmp", "BMP", FileFormat::kBitmap, false},
     {"gif", "GIF", FileFormat::kBitmap, false},           {"pcx", "PCX", FileFormat::kBitmap, false},
     {"dib", "DIB", FileFormat::kBitmap, true},            {"eps", "EPS", FileFormat::kVector, false},
-    {"wmf", "placeable WMF", FileFormat::kVector, false}, {"svg", "SVG", FileFormat::kCairo, false},
-    {"pdf", "PDF", FileFormat::kCairo, false},
+    {"wmf", "placeable WMF", FileFormat::kVector, false}, {"svg", "SVG", FileFormat::kVector, false},
+    {"pdf", "PDF", FileFormat::kVector, false},
 };
 
 const FileFormat* FormatByExtension(const char* extension) {
@@ -94,43 +93,6 @@ bool Deliver(const std::string& bytes, const std::string& target) {
     return true;
 }
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// The symbol's metafile played onto a cairo SVG or PDF surface of the drawing's physical size,
-// w x h in 0.01 mm; the metafile is deleted.
-std::string CairoDocument(const FileFormat& format, KvxHMETAFILE metafile, int32_t w, int32_t h) {
-    constexpr double kPointsPerUnit = 72.0 / 2540.0;
-    std::string bytes;
-    cairo_surface_t* surface =
-        format.extension[0] == 's'
-            ? cairo_svg_surface_create_for_stream(AppendBytes, &bytes, w * kPointsPerUnit, h * kPointsPerUnit)
-            : cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, w * kPointsPerUnit, h * kPointsPerUnit);
-    cairo_t* cr = cairo_create(surface);
-    // Device units of 0.01 mm: the recording's window maps onto a viewport of the drawing's size.
-    cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
-    KvxHDC dc = KvxCreateCairoDC(cr, 2540, 2540);
-    bool played = false;
-    if (dc != nullptr) {
-        KvxSetMapMode(dc, KVX_MM_ANISOTROPIC);
-        KvxSetViewportOrgEx(dc, 0, 0, nullptr);
-        KvxSetViewportExtEx(dc, w, h, nullptr);
-        played = KvxPlayMetaFile(dc, metafile) != 0;
-        KvxDeleteDC(dc);
-    }
-    KvxDeleteMetaFile(metafile);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (!played || status != CAIRO_STATUS_SUCCESS)
-        throw Failure{std::string("cannot make the ") + format.name + " document: " +
-                      (played ? cairo_status_to_string(status) : "the drawing did not play")};
-    return bytes;
-}
-
 std::string Millimetres(const BarParams& p, const FileFormat& f, const std::string& target) {
     char text[64];
     std::snprintf(text, sizeof text, "%s %.2fx%.2f mm: ", f.name, p.width / 100.0, p.height / 100.0);
@@ -175,10 +137,12 @@ std::optional<std::pair<uint32_t, uint32_t>> ImagePixels(const std::string& head
 
 // Has the library write the file: `write` draws into the file name it is given and throws
 // Failure when nothing was written. A file going to standard output, or named for another
-// format, is made in a scratch folder and copied. Returns the file's first bytes when `head`
-// is asked for and the file can be read back (not a pipe or a device).
+// format, is made in memory by `memory` when it can make it (it returns the bytes or throws
+// Failure), else in a scratch folder, and copied. Returns the file's first bytes when `head` is
+// asked for and the file can be read back (not a pipe or a device).
 std::string WriteThroughLibrary(const FileFormat& f, const std::string& target, bool head,
-                                const std::function<void(const std::string& file)>& write) {
+                                const std::function<void(const std::string& file)>& write,
+                                const std::function<std::string()>& memory = {}) {
     constexpr size_t kHead = 32;
     if (target != "-" && FormatOfName(target) == &f) {
         write(target);
@@ -190,11 +154,16 @@ std::string WriteThroughLibrary(const FileFormat& f, const std::string& target, 
         bytes.resize(static_cast<size_t>(in.gcount()));
         return bytes;
     }
-    ScratchFolder scratch;
-    const std::string& file = scratch.File(f.extension);
-    write(file);
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (memory) {
+        bytes = memory();
+    } else {
+        ScratchFolder scratch;
+        const std::string& file = scratch.File(f.extension);
+        write(file);
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     Deliver(bytes, target);
     return head ? bytes.substr(0, kHead) : std::string();
 }
@@ -293,25 +262,31 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
         *warning = ReadabilityWarning(r, place.rect, place.sized ? &place.size : nullptr,
                                       f.kind == FileFormat::kBitmap ? dpiX : 0);
 
-    if (f.kind == FileFormat::kCairo) {
-        KvxRECT rect = place.rect;
-        KvxHMETAFILE metafile = nullptr;
-        BarCodem(nullptr, &rect, &r.font, &r.params, &metafile, nullptr);
-        if (metafile == nullptr) throw Failure{DrawingError(r.params)};
-        if (!Deliver(CairoDocument(f, metafile, r.params.width, r.params.height), target)) return {};
-        return Millimetres(r.params, f, target);
-    }
-
     KvxRECT rect = place.rect;
     KvxSIZE size = place.size;
     const bool wholePixels = place.wholePixels && f.kind == FileFormat::kBitmap;
-    const std::string head = WriteThroughLibrary(f, target, wholePixels, [&](const std::string& file) {
-        const int32_t result =
-            place.sized  ? BarCodef2(nullptr, nullptr, &rect, &r.font, &size, &r.params, file.c_str())
-            : wholePixels ? KvxBarCodefWholePixels(nullptr, &rect, &r.font, &r.params, file.c_str())
-                          : BarCodef(nullptr, &rect, &r.font, &r.params, file.c_str());
-        if (result == 0) throw Failure{(toStandardOutput ? "" : target + ": ") + DrawingError(r.params)};
-    });
+    const std::string where = toStandardOutput ? "" : target + ": ";
+    std::function<std::string()> memory;
+    if (!place.sized && !wholePixels)
+        memory = [&]() {
+            void* data = nullptr;
+            size_t bytes = 0;
+            if (!KvxBarCodeToMemory(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes))
+                throw Failure{where + DrawingError(r.params)};
+            std::string made(static_cast<const char*>(data), bytes);
+            KvxFreeMemory(data);
+            return made;
+        };
+    const std::string head = WriteThroughLibrary(
+        f, target, wholePixels,
+        [&](const std::string& file) {
+            const int32_t result =
+                place.sized  ? BarCodef2(nullptr, nullptr, &rect, &r.font, &size, &r.params, file.c_str())
+                : wholePixels ? KvxBarCodefWholePixels(nullptr, &rect, &r.font, &r.params, file.c_str())
+                              : BarCodef(nullptr, &rect, &r.font, &r.params, file.c_str());
+            if (result == 0) throw Failure{where + DrawingError(r.params)};
+        },
+        memory);
     if (toStandardOutput) return {};
     char text[96];
     if (place.sized) {
@@ -340,17 +315,6 @@ std::string DrawStoredToTarget(const std::string& data, const Placement& place, 
     if (warning != nullptr && !data.empty() && data.size() <= kStoredData)
         *warning = ReadabilityWarning(StoredRequest(data), stored, nullptr, f.kind == FileFormat::kBitmap ? dpiX : 0);
     const std::string where = target == "-" ? "" : target + ": ";
-
-    if (f.kind == FileFormat::kCairo) {
-        KvxRECT rect = stored;
-        KvxHMETAFILE metafile = nullptr;
-        BarCdm(data.c_str(), &rect, &metafile, 1);
-        BarParams after{};
-        BarCdrd(&after, nullptr);
-        if (metafile == nullptr) throw Failure{where + StoredError(after.errcode, data)};
-        if (!Deliver(CairoDocument(f, metafile, after.width, after.height), target)) return {};
-        return Millimetres(after, f, target);
-    }
 
     WriteThroughLibrary(f, target, false, [&](const std::string& file) {
         const int32_t result = BarCds(data.c_str(), file.c_str());

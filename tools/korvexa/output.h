@@ -1,5 +1,5 @@
 // Where a drawn symbol goes: a file of a format told by its extension (or --format), or standard
-// output; the library's six formats and its metafile played onto cairo's SVG and PDF surfaces.
+// output, in the library's formats.
 #pragma once
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace kvxcli {
 struct FileFormat {
     const char* extension;  // without the dot
     const char* name;
-    enum Kind { kBitmap, kVector, kCairo } kind;  // pixels; 0.01 mm by the library; 0.01 mm through cairo
+    enum Kind { kBitmap, kVector } kind;  // pixels; 0.01 mm
     bool needsSize;  // only BarCodef2 writes it (DIB)
 };
 
@@ -43,8 +43,8 @@ struct Placement {
 std::string DrawToTarget(SymbolRequest request, const Placement& placement, const std::string& target,
                          std::string* warning);
 
-// Draws the data (library text) with the stored settings into the target, through BarCds (or
-// BarCdm for .svg and .pdf), at the stored size; the placement gives only the resolution and
+// Draws the data (library text) with the stored settings into the target, through BarCds, at
+// the stored size; the placement gives only the resolution and
 // the format. Returns and throws as DrawToTarget.
 std::string DrawStoredToTarget(const std::string& data, const Placement& placement, const std::string& target,
                                std::string* warning);

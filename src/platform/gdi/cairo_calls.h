@@ -1,10 +1,12 @@
 // The cairo, cairo-ft, fontconfig and FreeType functions of the platform layer, called through
 // objects of their names that load each library on first use (platform/kernel/lazy_library.h):
-// only a drawing with text, or on a host's cairo context, loads them. A function missing here is
+// only a drawing with text, an SVG or PDF file, or a drawing on a host's cairo context loads them. A function missing here is
 // an undefined symbol of the shared library: add it to the list.
 #pragma once
 
 #include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -44,10 +46,12 @@ KVX_LAZY(Cairo, cairo_matrix_init);
 KVX_LAZY(Cairo, cairo_matrix_init_identity);
 KVX_LAZY(Cairo, cairo_matrix_init_scale);
 KVX_LAZY(Cairo, cairo_move_to);
+KVX_LAZY(Cairo, cairo_pdf_surface_create_for_stream);
 KVX_LAZY(Cairo, cairo_rectangle);
 KVX_LAZY(Cairo, cairo_reference);
 KVX_LAZY(Cairo, cairo_restore);
 KVX_LAZY(Cairo, cairo_save);
+KVX_LAZY(Cairo, cairo_scale);
 KVX_LAZY(Cairo, cairo_scaled_font_create);
 KVX_LAZY(Cairo, cairo_scaled_font_destroy);
 KVX_LAZY(Cairo, cairo_scaled_font_extents);
@@ -60,8 +64,11 @@ KVX_LAZY(Cairo, cairo_set_source_rgb);
 KVX_LAZY(Cairo, cairo_show_glyphs);
 KVX_LAZY(Cairo, cairo_status);
 KVX_LAZY(Cairo, cairo_surface_destroy);
+KVX_LAZY(Cairo, cairo_surface_finish);
 KVX_LAZY(Cairo, cairo_surface_flush);
 KVX_LAZY(Cairo, cairo_surface_get_type);
+KVX_LAZY(Cairo, cairo_surface_status);
+KVX_LAZY(Cairo, cairo_svg_surface_create_for_stream);
 KVX_LAZY(Cairo, cairo_toy_font_face_create);
 KVX_LAZY(Cairo, cairo_translate);
 
