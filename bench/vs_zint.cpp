@@ -232,6 +232,15 @@ void RegisterCases(const Scratch& scratch) {
             return kvxbench::DrawFile(ean, eanRect, oursPng);
         },
         [] { return ZintPng(BARCODE_EANX, kEan13, eanZint, zintPng); });
+    // Four times the pixels: the time per pixel against the 600 dpi row above.
+    static const OursSize eanPixels1200 = BitmapSize(ean, eanRect, 1200);
+    static const ZintShape eanZint1200 = FitZint(BARCODE_EANX, kEan13, eanPixels1200);
+    Add("PNG file EAN-13 1200 dpi, tmpfs", Pixels(eanPixels1200, eanZint1200) + "; as at 600 dpi",
+        [] {
+            SetDpi(1200, 1200);
+            return kvxbench::DrawFile(ean, eanRect, oursPng);
+        },
+        [] { return ZintPng(BARCODE_EANX, kEan13, eanZint1200, zintPng); });
 
     static const RECT codeRect{0, 0, 4000, 1500};
     static const OursSize codePixels = BitmapSize(code128, codeRect, 300);
@@ -240,6 +249,19 @@ void RegisterCases(const Scratch& scratch) {
         [] {
             SetDpi(300, 300);
             return kvxbench::DrawFile(code128, codeRect, oursPng);
+        },
+        [] { return ZintPng(BARCODE_CODE128, kCode128, codeZint, zintPng); });
+    Add("PNG into memory Code 128 (20 chars) 300 dpi", Pixels(codePixels, codeZint) + "; text on both; korvexa's PNG bytes into memory (KvxBarCodeToMemory), zint's PNG file on tmpfs, written in place (zint writes PNG only to files)",
+        [] {
+            SetDpi(300, 300);
+            BarParams p = code128;
+            RECT rect = codeRect;
+            LOGFONTA font = Arial10();
+            void* data = nullptr;
+            size_t size = 0;
+            if (KvxBarCodeToMemory(nullptr, &rect, &font, &p, "png", &data, &size) == 0) return false;
+            KvxFreeMemory(data);
+            return size > 0;
         },
         [] { return ZintPng(BARCODE_CODE128, kCode128, codeZint, zintPng); });
 }

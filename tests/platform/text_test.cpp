@@ -473,7 +473,7 @@ TEST_F(TextTest, MonochromeGlyphsAreTheSameAtEveryBitOffset) {
         return want;
     };
     const RECT all{0, 0, kW, kH};
-    for (int shift = -120; shift <= 70; shift += shift < -90 || shift > 0 ? 1 : 7) {
+    for (int shift = -120; shift <= 95; shift += shift < -90 || shift > 0 ? 1 : 7) {
         Canvas c(kW, kH);
         Draw(c, big, TA_LEFT | TA_TOP, 100 + shift, 5, "Wg@");
         ASSERT_EQ(c.Rows(), shifted(shift, all)) << "shift " << shift;

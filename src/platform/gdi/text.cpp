@@ -138,17 +138,23 @@ void BlitGlyph(Bitmap& bmp, const GlyphBits& g, int x, int y, const PixelBox& li
     const PixelBox box = Intersect(whole, limit);
     if (box.Empty()) return;
     if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom &&
-        (x & 7) + g.width <= 64 && (x >> 3) + 8 <= bmp.stride) {
-        // The glyph inside the limit, each of its rows within one word of the bitmap's row.
+        (x & 7) + g.width <= 64) {
+        // The glyph inside the limit, each of its rows within one word of the bitmap's row (the
+        // row's last bytes, where fewer than eight are left, one by one).
         // (Sizes and pointers read once: the stores through bytes may alias anything.)
         uint8_t* at = bmp.Row(y) + (x >> 3);
         const size_t stride = static_cast<size_t>(bmp.stride), srcWords = static_cast<size_t>(g.words) + 1;
-        const int shift = x & 7, height = g.height;
+        const int shift = x & 7, height = g.height, bytes = std::min(8, bmp.stride - (x >> 3));
         const uint64_t* src = g.Row(0);
         for (int row = 0; row < height; ++row, at += stride, src += srcWords) {
             const uint64_t bits = *src >> shift;
-            const uint64_t d = Load8(at);
-            Store8(at, white ? (d | bits) : (d & ~bits));
+            if (bytes == 8) {
+                const uint64_t d = Load8(at);
+                Store8(at, white ? (d | bits) : (d & ~bits));
+            } else {
+                const uint64_t d = LoadBits(at, bytes);
+                StoreBits(at, bytes, white ? (d | bits) : (d & ~bits));
+            }
         }
         return;
     }
