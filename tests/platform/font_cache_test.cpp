@@ -15,6 +15,7 @@
 
 #include "platform/gdi/fonts.h"
 #include "platform_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 using namespace kvx::win;
@@ -120,8 +121,12 @@ TEST_F(FontCacheTest, TenThousandFaceNamesStayWithinTheCache) {
     const FontCacheUse process = FontCacheUsage();
     EXPECT_EQ(process.names, kvx::gdi::kCachedNames);
     EXPECT_LE(process.faces, kvx::gdi::kCachedNames + (kThreads + 1) * kvx::gdi::kThreadFaces);
+    // (A sanitizer's runtime keeps freed memory for a while and pads every block: the process's
+    // size says nothing of the cache there, its own accounting above does.)
+#if !defined(KVX_SANITIZED)
     const size_t grown = std::max(peak.load(), Resident()) - before;
     EXPECT_LT(grown, size_t{64} << 20) << "grown by " << (grown >> 20) << " MiB at most";
+#endif
 }
 
 // Glyph images at the largest size, more of them than the images a thread keeps: those beyond
