@@ -3,15 +3,25 @@
 // round (--rounds=N, 3 unless given), so that a busy moment of a shared machine falls on both;
 // the best round of each is kept. Prints ours/s, zint/s and the ratio, with what is not equal
 // between the two beside the numbers. Other flags are Google Benchmark's (--benchmark_filter).
+//
+// Then the korvexa tool against the zint tool, as whole processes writing the same PNG files on
+// tmpfs: one symbol per process, and a batch of 1000 in one process. Each is run --cli-runs=N
+// times (20 unless given; 0 leaves them out), alternating with zint's run, and the median kept.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zint.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -222,6 +232,15 @@ void RegisterCases(const Scratch& scratch) {
             return kvxbench::DrawFile(ean, eanRect, oursPng);
         },
         [] { return ZintPng(BARCODE_EANX, kEan13, eanZint, zintPng); });
+    // Four times the pixels: the time per pixel against the 600 dpi row above.
+    static const OursSize eanPixels1200 = BitmapSize(ean, eanRect, 1200);
+    static const ZintShape eanZint1200 = FitZint(BARCODE_EANX, kEan13, eanPixels1200);
+    Add("PNG file EAN-13 1200 dpi, tmpfs", Pixels(eanPixels1200, eanZint1200) + "; as at 600 dpi",
+        [] {
+            SetDpi(1200, 1200);
+            return kvxbench::DrawFile(ean, eanRect, oursPng);
+        },
+        [] { return ZintPng(BARCODE_EANX, kEan13, eanZint1200, zintPng); });
 
     static const RECT codeRect{0, 0, 4000, 1500};
     static const OursSize codePixels = BitmapSize(code128, codeRect, 300);
@@ -230,6 +249,19 @@ void RegisterCases(const Scratch& scratch) {
         [] {
             SetDpi(300, 300);
             return kvxbench::DrawFile(code128, codeRect, oursPng);
+        },
+        [] { return ZintPng(BARCODE_CODE128, kCode128, codeZint, zintPng); });
+    Add("PNG into memory Code 128 (20 chars) 300 dpi", Pixels(codePixels, codeZint) + "; text on both; korvexa's PNG bytes into memory (KvxBarCodeToMemory), zint's PNG file on tmpfs, written in place (zint writes PNG only to files)",
+        [] {
+            SetDpi(300, 300);
+            BarParams p = code128;
+            RECT rect = codeRect;
+            LOGFONTA font = Arial10();
+            void* data = nullptr;
+            size_t size = 0;
+            if (KvxBarCodeToMemory(nullptr, &rect, &font, &p, "png", &data, &size) == 0) return false;
+            KvxFreeMemory(data);
+            return size > 0;
         },
         [] { return ZintPng(BARCODE_CODE128, kCode128, codeZint, zintPng); });
 }
@@ -269,14 +301,189 @@ std::string Rate(double perSecond) {
     return text;
 }
 
+
+// ---- the tools, as whole processes ------------------------------------------------------------
+
+// Runs a program to its end with its output thrown away; its wall time in seconds, or a negative
+// value when it did not exit with status 0.
+double RunProcess(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// Width and height of a PNG file, from its header; 0 x 0 when it is none.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || std::memcmp(h + 12, "IHDR", 4) != 0) return {0, 0};
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+// The zint tool's --scale and --height that give a PNG file of the size the korvexa tool made,
+// or the nearest zint's steps allow.
+struct ZintCliShape {
+    std::string scale = "1", height = "50";
+    std::pair<int, int> size{0, 0};
+};
+ZintCliShape FitZintCli(const std::string& zint, const std::string& dir, const std::string& barcode,
+                        const std::string& data, std::pair<int, int> target) {
+    ZintCliShape best;
+    int bestMiss = 1 << 30;
+    const std::string file = dir + "/fit.png";
+    auto made = [&](const std::string& scale, const std::string& height) {
+        if (RunProcess({zint, "-b", barcode, "--scale=" + scale, "--height=" + height, "-d", data, "-o", file}, dir) < 0)
+            return std::pair<int, int>{0, 0};
+        return PngSize(file);
+    };
+    // zint draws a raster at whole pixels a module: the scales around the proportional one, then
+    // the heights around the proportional one at the best of them.
+    const std::pair<int, int> unit = made("1", "50");
+    if (unit.first == 0) return best;
+    const double scale0 = static_cast<double>(target.first) / unit.first;
+    for (int step = -6; step <= 6; ++step) {
+        char scale[16];
+        std::snprintf(scale, sizeof scale, "%.2f", std::max(0.5, scale0 + 0.05 * step));
+        const std::pair<int, int> low = made(scale, "20"), high = made(scale, "80");
+        if (low.first == 0 || high.second <= low.second) continue;
+        const double height0 = 20 + 60.0 * (target.second - low.second) / (high.second - low.second);
+        for (int dh = -4; dh <= 4; ++dh) {
+            char height[16];
+            std::snprintf(height, sizeof height, "%.1f", std::max(1.0, height0 + 0.5 * dh));
+            const std::pair<int, int> size = made(scale, height);
+            const int miss = std::abs(size.first - target.first) + std::abs(size.second - target.second);
+            if (size.first > 0 && miss < bestMiss) {
+                bestMiss = miss;
+                best = {scale, height, size};
+            }
+        }
+    }
+    std::remove(file.c_str());
+    return best;
+}
+
+struct CliCase {
+    std::string name, equalWork;
+    std::vector<std::string> ours, zint;
+    double oursMedian = 0, zintMedian = 0;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string Size(std::pair<int, int> s) { return std::to_string(s.first) + " x " + std::to_string(s.second) + " px"; }
+
+void RunTools(const Scratch& scratch, int runs) {
+    const std::string korvexa = KVX_CLI, zint = KVX_ZINT_CLI;
+    if (zint.empty()) {
+        std::printf("\nThe zint tool is not installed (Debian's zint package): the tools are not compared.\n");
+        return;
+    }
+    const std::string& dir = scratch.dir;
+    std::vector<CliCase> cases;
+    // One symbol per process; zint fitted to the pixels of korvexa's file.
+    struct Single {
+        const char* name;
+        std::vector<std::string> draw;  // korvexa draw arguments
+        const char* barcode;            // zint -b
+        const char* data;
+    };
+    const Single singles[] = {
+        {"draw EAN-13 PNG, one process", {"ean13", kEan13, "--achk"}, "13", kEan13},
+        {"draw Code 128 PNG, one process", {"code128", kCode128}, "20", kCode128},
+    };
+    for (const Single& one : singles) {
+        std::vector<std::string> ours = {korvexa, "draw"};
+        ours.insert(ours.end(), one.draw.begin(), one.draw.end());
+        ours.insert(ours.end(), {"-o", dir + "/ours.png"});
+        if (RunProcess(ours, dir) < 0) continue;
+        const std::pair<int, int> size = PngSize(dir + "/ours.png");
+        const ZintCliShape shape = FitZintCli(zint, dir, one.barcode, one.data, size);
+        cases.push_back({one.name,
+                         "korvexa " + Size(size) + ", zint " + Size(shape.size) +
+                             "; korvexa reads fontconfig's configuration for its outline font, checks the symbol "
+                             "can be read, syncs the file and renames it into place; zint draws its bitmap font "
+                             "and writes in place",
+                         ours,
+                         {zint, "-b", one.barcode, "--scale=" + shape.scale, "--height=" + shape.height, "-d", one.data,
+                          "-o", dir + "/zint.png"}});
+    }
+    // A batch of 1000 Code 128 symbols, one file each.
+    {
+        std::ofstream rows(dir + "/rows.txt");
+        for (int i = 0; i < 1000; ++i) rows << "KVX-" << 100000 + i << "\n";
+    }
+    const std::string oursDir = dir + "/ours", zintDir = dir + "/zint";
+    mkdir(oursDir.c_str(), 0755);
+    mkdir(zintDir.c_str(), 0755);
+    std::vector<std::string> batch = {korvexa, "batch", dir + "/rows.txt", "--code", "code128", "-o", oursDir + "/{n}.png"};
+    if (RunProcess(batch, dir) >= 0) {
+        const std::pair<int, int> size = PngSize(oursDir + "/1.png");
+        const ZintCliShape shape = FitZintCli(zint, dir, "20", "KVX-100000", size);
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        cases.push_back({"batch of 1000 Code 128 PNGs, one process",
+                         "korvexa " + Size(size) + ", zint " + Size(shape.size) + "; korvexa on " + std::to_string(cores) +
+                             " threads (its default: one for each processor), each symbol checked that it can be "
+                             "read, the files synced once at the end; zint on one thread",
+                         batch,
+                         {zint, "-b", "20", "--scale=" + shape.scale, "--height=" + shape.height, "--batch", "-i",
+                          dir + "/rows.txt", "-o", zintDir + "/~~~~.png"}});
+    }
+    for (CliCase& c : cases) {
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < runs; ++i) {
+            ours.push_back(RunProcess(c.ours, dir));
+            theirs.push_back(RunProcess(c.zint, dir));
+        }
+        c.oursMedian = Median(ours);
+        c.zintMedian = Median(theirs);
+    }
+    std::system(("rm -rf '" + oursDir + "' '" + zintDir + "' '" + dir + "/rows.txt' '" + dir + "/ours.png' '" + dir +
+                 "/zint.png'").c_str());
+
+    std::printf("\nThe korvexa tool against the zint tool, whole processes on tmpfs, median of %d runs each, "
+                "alternating:\n\n",
+                runs);
+    std::printf("| %-44s | %10s | %10s | %6s |\n", "work", "korvexa ms", "zint ms", "ratio");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(8, '-').c_str());
+    for (const CliCase& c : cases) {
+        char ratio[16] = "-";
+        if (c.oursMedian > 0 && c.zintMedian > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", c.zintMedian / c.oursMedian);
+        std::printf("| %-44s | %10.2f | %10.2f | %6s |\n", c.name.c_str(), c.oursMedian * 1e3, c.zintMedian * 1e3, ratio);
+    }
+    std::printf("\n(ratio: zint's time over korvexa's, above 1 when korvexa is faster)\n\nEqual work:\n");
+    for (const CliCase& c : cases) std::printf("- %s: %s\n", c.name.c_str(), c.equalWork.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
-    int rounds = 3;
+    int rounds = 3, cliRuns = 20;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--cli-runs=", 11) == 0)
+            cliRuns = std::max(0, std::atoi(argv[i] + 11));
         else
             args.push_back(argv[i]);
     }
@@ -307,6 +514,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nEqual work:\n");
     for (const Case& c : Cases()) std::printf("- %s: %s\n", c.name.c_str(), c.equalWork.c_str());
+    if (cliRuns > 0) RunTools(scratch, cliRuns);
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@ packages=(
   libgtk-3-dev libx11-dev xvfb xauth
   python3 python3-venv python3-pytest python3-cairo python3-mypy  # the Python package's tests
   libzint-dev  # an independent encoder for the differential and GS1 tests, and bench/vs_zint
+  zint         # benchmarks only: bench/vs_zint times the korvexa tool against the zint tool; no test needs it
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // and the progress bar that only a terminal sees.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "cli_fixture.h"
@@ -85,6 +87,46 @@ TEST_F(BatchCli, StandardInputPatternsAndUsage) {
         EXPECT_NE(bad.status, 0) << u.command;
         EXPECT_NE(bad.err.find(u.says), std::string::npos) << u.command << ": " << bad.err;
     }
+}
+
+// Rows drawn on many threads at once give what one thread gives: the same files, byte for byte,
+// the same summary, and failures and warnings listed by line. The rows mix symbols that draw (with
+// a warning: the rectangle is too low for the bars beside the text), data the symbology refuses,
+// and vector files (half the rows), whose readability check draws at a resolution of its own,
+// which drawn beside the bitmaps gave some of them that resolution. (cairo names the
+// surface of an SVG file by a count of the surfaces the process has made: that name differs.)
+TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
+    std::string rows;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string data = i % 10 == 3 ? "bad lower" : std::string(static_cast<size_t>(i % 9 + 1), static_cast<char>('A' + i % 26));
+        const char* output = i % 10 == 7 ? ".svg" : i % 2 == 0 ? ".wmf" : "";
+        rows += data + (*output != '\0' ? "," + std::to_string(i) + output : "") + "\n";
+    }
+    Write("rows.csv", rows);
+    const std::string options = " --code code39 --rect 0,0,3000,400 --dpi 150 -o '{n}.png' >out.txt 2>err.txt";
+    ASSERT_EQ(Shell("mkdir one many && cd one && $K batch ../rows.csv --jobs 1" + options).status, 1) << "rows failed";
+    ASSERT_EQ(Shell("cd many && $K batch ../rows.csv --jobs 8" + options).status, 1);
+    EXPECT_EQ(Read("one/out.txt"), "54 symbols written, 6 failed\n");
+    EXPECT_EQ(Read("many/out.txt"), Read("one/out.txt"));
+    const std::string err = Read("one/err.txt");
+    EXPECT_EQ(err.find("korvexa: line 1: warning: the symbol cannot be read: the text leaves no room"), 0u) << err;
+    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Illegal character in data\n"),
+              std::string::npos) << err;
+    EXPECT_EQ(Read("many/err.txt"), err);
+    const auto files = Shell("cd one && ls");
+    ASSERT_EQ(Shell("cd many && ls").out, files.out);
+    std::istringstream names(files.out);
+    int compared = 0;
+    const std::regex surface("surface[0-9]+");
+    for (std::string name; std::getline(names, name);) {
+        if (name == "out.txt" || name == "err.txt") continue;
+        EXPECT_TRUE(std::regex_replace(Read("one/" + name), surface, "surface") ==
+                    std::regex_replace(Read("many/" + name), surface, "surface"))
+            << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 54);
+    EXPECT_EQ(Shell("seq 2 | $K batch - --jobs 0").err, "korvexa: --jobs must be from 1 to 1024\n");
 }
 
 TEST_F(BatchCli, ATerminalSeesAProgressBar) {

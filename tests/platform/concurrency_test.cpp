@@ -265,6 +265,36 @@ TEST_F(ConcurrencyTest, RacingCallsOnOneObjectHaveOneWinner) {
     DeleteDC(dcs[1]);
 }
 
+TEST_F(ConcurrencyTest, ThreadsReadingAFilledBitmapAtOnceSeeItsPixels) {
+    // A bitmap only filled as a whole has its pixels set when first read: readers on many threads
+    // at once all see the fill.
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int round = 0; round < kRounds / 20; ++round) {
+        HBITMAP bmp = CreateCompatibleBitmap(dc, 37, 5);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        PatBlt(dc, 0, 0, 37, 5, WHITENESS);
+        SelectObject(dc, old);
+        std::atomic<int> wrong{0};
+        std::atomic<bool> go{false};
+        auto reader = [&] {
+            while (!go.load()) {
+            }
+            const Bytes bits = BitsOf(bmp);
+            for (size_t i = 0; i < bits.size(); ++i) {
+                const uint8_t want = i % 6 < 4 ? 0xFF : i % 6 == 4 ? 0xF8 : 0x00;  // 37 pixels, then padding
+                if (bits[i] != want) ++wrong;
+            }
+        };
+        std::vector<std::thread> readers;
+        for (int t = 0; t < kThreads; ++t) readers.emplace_back(reader);
+        go = true;
+        for (std::thread& t : readers) t.join();
+        ASSERT_EQ(wrong.load(), 0) << round;
+        DeleteObject(bmp);
+    }
+    DeleteDC(dc);
+}
+
 TEST_F(ConcurrencyTest, ADeletionOnAnotherThreadReachesTheRecording) {
     // A font the recording created is deleted by another thread while the recording is open: the
     // deletion is written before the recording's next record, and its slot is free again.

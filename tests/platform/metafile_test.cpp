@@ -327,6 +327,57 @@ TEST_F(MetafileTest, AMetafilePlayedIntoARecordingPlaysBackTheSame) {
     DeleteMetaFile(outer);
 }
 
+// A metafile made of the given records (function, then parameters), with its header and end.
+HMETAFILE PictureOf(const std::vector<std::vector<uint16_t>>& records) {
+    std::vector<uint16_t> w = {1, 9, 0x0300, 0, 0, 0, 0, 0, 0};
+    for (const std::vector<uint16_t>& r : records) {
+        const auto size = static_cast<uint32_t>(r.size() + 2);
+        w.insert(w.end(), {static_cast<uint16_t>(size & 0xFFFF), static_cast<uint16_t>(size >> 16)});
+        w.insert(w.end(), r.begin(), r.end());
+    }
+    w.insert(w.end(), {3, 0, 0});
+    w[3] = static_cast<uint16_t>(w.size() & 0xFFFF);
+    w[4] = static_cast<uint16_t>(w.size() >> 16);
+    std::vector<BYTE> bytes;
+    for (uint16_t v : w) bytes.insert(bytes.end(), {static_cast<BYTE>(v & 0xFF), static_cast<BYTE>(v >> 8)});
+    return SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), bytes.data());
+}
+
+TEST_F(MetafileTest, PensAndBrushesDrawInTheOrderOfTheRecords) {
+    // Records as GDI writes them: a save and restore between selections, a PatBlt with the
+    // selected brush, the deletion of a selected brush (refused: it still draws, and goes with
+    // the playback), an outline pen of another colour.
+    const uint16_t rectangle = 0x041B, select = 0x012D;
+    HMETAFILE mf = PictureOf({
+        {0x02FC, BS_SOLID, 0x00FF, 0x0000, 0},  // slot 0: red brush
+        {0x02FC, BS_SOLID, 0x0000, 0x00FF, 0},  // slot 1: blue brush
+        {0x02FA, PS_NULL, 0, 0, 0, 0},          // slot 2: no pen
+        {0x02FA, PS_INSIDEFRAME, 0, 0, 0xFF00, 0},  // slot 3: green frame
+        {select, 2}, {select, 0}, {0x001E}, {select, 1}, {0x0127, 0xFFFF}, {rectangle, 3, 3, 0, 0},
+        {select, 1}, {0x061D, 0x0021, 0x00F0, 3, 1, 0, 3},
+        {0x01F0, 1}, {rectangle, 2, 6, 0, 4},
+        {select, 3}, {select, 0}, {rectangle, 4, 8, 1, 5},
+    });
+    ASSERT_NE(mf, nullptr);
+    Canvas c(8, 4, true);
+    const HGDIOBJ pen = GetCurrentObject(c.dc(), OBJ_PEN), brush = GetCurrentObject(c.dc(), OBJ_BRUSH);
+    const int live = LiveObjects();
+    ASSERT_TRUE(PlayMetaFile(c.dc(), mf));
+    EXPECT_EQ(LiveObjects(), live) << "the refused deletion's brush goes with the playback";
+    EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_BRUSH), brush);
+    const char* expect[] = {"RR.BB...", "RR.B.GGG", "...B.GRG", ".....GGG"};
+    for (int y = 0; y < 4; ++y) {
+        std::string row;
+        for (int x = 0; x < 8; ++x) {
+            const COLORREF px = c.At(x, y);
+            row += px == RGB(255, 0, 0) ? 'R' : px == RGB(0, 0, 255) ? 'B' : px == RGB(0, 255, 0) ? 'G' : px == RGB(255, 255, 255) ? '.' : '?';
+        }
+        EXPECT_EQ(row, expect[y]) << "row " << y;
+    }
+    DeleteMetaFile(mf);
+}
+
 TEST_F(MetafileTest, DamagedRecordsAreSkippedWithoutReadingPastTheEnd) {
     HMETAFILE good = BarsPicture(4);
     std::vector<BYTE> b = BitsOf(good);

@@ -217,6 +217,60 @@ TEST_F(RasterTest, GatheredFillsGiveTheBitsOfFillsMadeOneByOne) {
     }
 }
 
+// A bitmap only ever filled as a whole reads back as that fill: every pixel of it, and zero
+// padding after the last pixel of a monochrome row, as a bitmap whose rows were written.
+TEST_F(RasterTest, BitmapFilledAsAWholeReadsBackAsTheFill) {
+    struct Row {
+        int width;
+        bool colour;
+        std::vector<DWORD> fills;  // PatBlt raster operations over the whole bitmap, in turn
+        const char* why;
+    };
+    const Row rows[] = {
+        {20, false, {}, "a new monochrome bitmap is black"},
+        {20, false, {WHITENESS}, "white, the last byte of each row half padding"},
+        {16, false, {WHITENESS}, "white, whole words"},
+        {1, false, {WHITENESS}, "one pixel a row"},
+        {37, false, {WHITENESS, BLACKNESS}, "filled twice"},
+        {3, true, {}, "a new colour bitmap is black"},
+        {3, true, {WHITENESS}, "colour, white"},
+    };
+    for (const Row& r : rows) {
+        const int height = 3;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = nullptr;
+        if (r.colour) {
+            HDC screen = GetDC(nullptr);
+            bmp = CreateCompatibleBitmap(screen, r.width, height);
+            ReleaseDC(nullptr, screen);
+        } else {
+            bmp = CreateCompatibleBitmap(dc, r.width, height);
+        }
+        HGDIOBJ old = SelectObject(dc, bmp);
+        for (DWORD rop : r.fills) PatBlt(dc, 0, 0, r.width, height, rop);
+        const bool white = !r.fills.empty() && r.fills.back() == WHITENESS;
+        std::vector<uint8_t> expect;
+        for (int y = 0; y < height; ++y) {
+            if (r.colour) {
+                for (int x = 0; x < r.width; ++x)
+                    for (uint8_t b : {0xFF, 0xFF, 0xFF, 0x00}) expect.push_back(white ? b : 0);
+                continue;
+            }
+            std::vector<uint8_t> row(static_cast<size_t>((r.width + 15) / 16 * 2), 0);
+            for (int x = 0; x < r.width && white; ++x) row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            expect.insert(expect.end(), row.begin(), row.end());
+        }
+        std::vector<uint8_t> bits(expect.size() + 4, 0xAB);
+        EXPECT_EQ(GetBitmapBits(bmp, static_cast<LONG>(bits.size()), bits.data()), static_cast<LONG>(expect.size())) << r.why;
+        bits.resize(expect.size());
+        EXPECT_EQ(bits, expect) << r.why;
+        EXPECT_EQ(GetPixel(dc, r.width - 1, height - 1), white ? 0xFFFFFFu : 0u) << r.why;
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+}
+
 TEST_F(RasterTest, InsideFramePenOfAnotherColourOutlinesTheBrushFill) {
     Canvas c(8, 6, true);
     HPEN pen = CreatePen(PS_INSIDEFRAME, 0, RGB(255, 0, 0));

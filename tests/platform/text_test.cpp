@@ -85,10 +85,11 @@ TEST_F(TextTest, ArialResolvesToLiberationSansAndFacesAreCached) {
     for (const Row& r : rows) {
         LOGFONTA lf = Arial(-20, 0, r.weight, r.italic);
         std::strcpy(lf.lfFaceName, r.face);
-        const kvx::gdi::FaceInfo& face = kvx::gdi::ResolveFace(lf);
+        const std::shared_ptr<const kvx::gdi::FaceInfo> held = kvx::gdi::ResolveFace(lf);
+        const kvx::gdi::FaceInfo& face = *held;
         ASSERT_NE(face.face, nullptr);
-        EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "the match is kept";
-        std::thread([&] { EXPECT_EQ(&kvx::gdi::ResolveFace(lf), &face) << "one match for every thread"; }).join();
+        EXPECT_EQ(kvx::gdi::ResolveFace(lf).get(), &face) << "the match is kept";
+        std::thread([&] { EXPECT_EQ(kvx::gdi::ResolveFace(lf).get(), &face) << "one match for every thread"; }).join();
         cairo_matrix_t m, id;
         cairo_matrix_init_scale(&m, 20, 20);
         cairo_matrix_init_identity(&id);
@@ -103,7 +104,7 @@ TEST_F(TextTest, ArialResolvesToLiberationSansAndFacesAreCached) {
         cairo_font_options_destroy(o);
     }
     LOGFONTA a = Arial(-20), b = Arial(-99, 900);
-    EXPECT_EQ(&kvx::gdi::ResolveFace(a), &kvx::gdi::ResolveFace(b)) << "size and angle share a face";
+    EXPECT_EQ(kvx::gdi::ResolveFace(a).get(), kvx::gdi::ResolveFace(b).get()) << "size and angle share a face";
 }
 
 struct AlignCase {
@@ -450,13 +451,18 @@ TEST_F(TextTest, BadTextCallsFail) {
 
 // Glyphs reach monochrome bitmaps as bits laid 64 pixels at a time: at every offset within a
 // word, wider than a word, over the bitmap's edges and under a clip rectangle whose sides fall
-// inside a word, the pixels are those of the same text drawn elsewhere, shifted.
+// inside a word, the pixels are those of the same text drawn elsewhere, shifted. A glyph that
+// lies inside the bitmap and its clip is laid a row at a time: the reference is drawn in two
+// halves clipped apart, so that no glyph of it is.
 TEST_F(TextTest, MonochromeGlyphsAreTheSameAtEveryBitOffset) {
-    constexpr int kW = 320, kH = 90;
-    const LOGFONTA big = Arial(-80);  // "W" is wider than 64 pixels
+    constexpr int kW = 320, kH = 110;  // room for the descenders: no glyph is cut by the bottom
+    const LOGFONTA big = Arial(-80);  // "W" and "@" are wider than 64 pixels, "g" is not
     Canvas reference(kW, kH);
-    Draw(reference, big, TA_LEFT | TA_TOP, 100, 5, "Wg@");
+    for (const RECT half : {RECT{0, 0, kW, 40}, RECT{0, 40, kW, kH}})
+        Draw(reference, big, TA_LEFT | TA_TOP, 100, 5, "Wg@", ETO_CLIPPED, &half);
     const std::vector<std::string> ref = reference.Rows();
+    ASSERT_LT(DarkBox(ref).top, 40) << "the halves split the glyphs";
+    ASSERT_GT(DarkBox(ref).bottom, 40);
     // What the canvas must show for the text drawn `shift` pixels to the right of the reference,
     // within the clip box.
     auto shifted = [&](int shift, const RECT& clip) {
@@ -467,7 +473,7 @@ TEST_F(TextTest, MonochromeGlyphsAreTheSameAtEveryBitOffset) {
         return want;
     };
     const RECT all{0, 0, kW, kH};
-    for (int shift = -120; shift <= 70; shift += shift < -90 || shift > 0 ? 1 : 7) {
+    for (int shift = -120; shift <= 95; shift += shift < -90 || shift > 0 ? 1 : 7) {
         Canvas c(kW, kH);
         Draw(c, big, TA_LEFT | TA_TOP, 100 + shift, 5, "Wg@");
         ASSERT_EQ(c.Rows(), shifted(shift, all)) << "shift " << shift;

@@ -1,16 +1,20 @@
 // batch: one symbol per line of a file, in one process, made durable together at the end.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "arguments.h"
@@ -151,33 +155,91 @@ std::vector<Row> ReadRows(std::istream& in, Notes& failures) {
     return rows;
 }
 
-// Draws every row; returns the files written.
-std::vector<std::string> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const DataChecks& checks,
-                                  const Placement& place, const std::string& pattern, Notes& failures, Notes& warnings) {
-    std::vector<std::string> written;
-    Progress progress(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        try {
-            SymbolRequest r = symbol.request();
-            r.typed = symbol.Convert(row.fields[0]);
-            if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
-            PrepareRequest(r);  // the block's data, for the checks of its standard
-            checks.Apply(r.params);
-            const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
-            const std::string target = given.empty() ? FileName(pattern, row.line) : given;
-            std::string warning;
-            DrawToTarget(r, place, target, &warning);
-            written.push_back(target);
-            if (!warning.empty()) warnings.Add(row.line, "warning: " + warning);
-        } catch (const Failure& f) {
-            failures.Add(row.line, f.message);
-        } catch (const UsageError& u) {
-            failures.Add(row.line, u.message);
-        }
-        progress.Step(i + 1);
+// What drawing one row gave: the file written, or why not, and a warning.
+struct Outcome {
+    bool written = false;
+    std::string target, failure, warning;
+};
+
+Outcome DrawRow(const Row& row, const SymbolOptions& symbol, const DataChecks& checks, const Placement& place,
+                const std::string& pattern) {
+    Outcome out;
+    try {
+        SymbolRequest r = symbol.request();
+        r.typed = symbol.Convert(row.fields[0]);
+        if (row.fields.size() > 2 && !Trim(row.fields[2]).empty()) r.params.code = ParseCode(Trim(row.fields[2]));
+        PrepareRequest(r);  // the block's data, for the checks of its standard
+        checks.Apply(r.params);
+        const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
+        const std::string target = given.empty() ? FileName(pattern, row.line) : given;
+        DrawToTarget(r, place, target, &out.warning);
+        out.written = true;
+        out.target = target;
+    } catch (const Failure& f) {
+        out.failure = f.message;
+    } catch (const UsageError& u) {
+        out.failure = u.message;
     }
-    return written;
+    return out;
+}
+
+// Rows that may be drawn beside others: their readability check draws at the library's
+// resolution as it is. (A vector file's check draws at a resolution of its own, set for the whole
+// library while it draws, so those rows are drawn one at a time.)
+bool DrawsBesideOthers(const Row& row, const Placement& place, const std::string& pattern) {
+    if (place.sized) return true;
+    const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
+    try {
+        return place.FormatFor(given.empty() ? FileName(pattern, row.line) : given).kind == FileFormat::kBitmap;
+    } catch (const UsageError&) {
+        return false;  // it fails where it is drawn, saying why
+    }
+}
+
+// Draws every row, on `jobs` threads at once; the outcomes by row, whatever order they were drawn in.
+std::vector<Outcome> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const DataChecks& checks,
+                              const Placement& place, const std::string& pattern, unsigned jobs) {
+    std::vector<Outcome> outcomes(rows.size());
+    Progress progress(rows.size());
+    std::mutex progressMutex;
+    std::atomic<size_t> done{0};
+    auto finished = [&] {
+        const size_t n = done.fetch_add(1) + 1;
+        const std::lock_guard<std::mutex> guard(progressMutex);
+        progress.Step(n);
+    };
+    std::vector<size_t> beside, alone;
+    for (size_t i = 0; i < rows.size(); ++i) (DrawsBesideOthers(rows[i], place, pattern) ? beside : alone).push_back(i);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        // Each thread's files are synced at the end, all together.
+        const KvxBOOL syncing = KvxSetFileSync(0);
+        for (size_t k; (k = next.fetch_add(1)) < beside.size();) {
+            outcomes[beside[k]] = DrawRow(rows[beside[k]], symbol, checks, place, pattern);
+            finished();
+        }
+        KvxSetFileSync(syncing);
+    };
+    std::vector<std::thread> threads;
+    const size_t helpers = std::min<size_t>(jobs, beside.size()) > 1 ? std::min<size_t>(jobs, beside.size()) - 1 : 0;
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    const KvxBOOL syncing = KvxSetFileSync(0);
+    for (size_t i : alone) {
+        outcomes[i] = DrawRow(rows[i], symbol, checks, place, pattern);
+        finished();
+    }
+    KvxSetFileSync(syncing);
+    return outcomes;
+}
+
+// The processors this process may run on.
+unsigned Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 int RunBatch(const Command& self, const std::vector<std::string>& args) {
@@ -190,6 +252,13 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
             [&pattern](const std::string& v) { pattern = v; });
     a.Value("code", 0, "CODE", "the symbology of rows without one (default Code 39)",
             [&code](const std::string& v) { code = v; });
+    unsigned jobs = Cores();
+    a.Value("jobs", 'j', "N", "symbols drawn at once, on N threads (default: one for each processor)",
+            [&jobs](const std::string& v) {
+                const int32_t n = ParseInt(v, "--jobs");
+                if (n < 1 || n > 1024) throw UsageError{"--jobs must be from 1 to 1024"};
+                jobs = static_cast<unsigned>(n);
+            });
     place.AddTo(a);
     symbol.AddTo(a);
     DataChecks checks;
@@ -216,10 +285,15 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
     }
     place.FormatFor(FileName(pattern, 1));  // a pattern the tool cannot write is a usage error
 
-    // One sync at the end instead of one per file; this thread's writes only.
-    const KvxBOOL syncing = KvxSetFileSync(0);
-    const std::vector<std::string> written = DrawRows(rows, symbol, checks, place, pattern, failures, warnings);
-    KvxSetFileSync(syncing);
+    // One sync at the end instead of one per file.
+    std::vector<std::string> written;
+    const std::vector<Outcome> outcomes = DrawRows(rows, symbol, checks, place, pattern, jobs);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Outcome& o = outcomes[i];
+        if (o.written) written.push_back(o.target);
+        if (!o.failure.empty()) failures.Add(rows[i].line, o.failure);
+        if (!o.warning.empty()) warnings.Add(rows[i].line, "warning: " + o.warning);
+    }
     const int syncError = SyncFolders(written);
 
     warnings.Print("warnings");
@@ -237,7 +311,8 @@ const Command kBatchCommand = {
     "row: data, output file, symbology (the last two may be left out or empty; a field holding\n"
     "a comma or a quote is quoted, \"\" a quote inside it). A first row 'data,output,symbology'\n"
     "is a heading. The options apply to every row. Failures are listed by line at the end, and\n"
-    "the exit status is 1 when any row failed; the files are synced to disk once, at the end.\n",
+    "the exit status is 1 when any row failed; the files are synced to disk once, at the end.\n"
+    "Symbols are drawn on one thread for each processor at once (--jobs sets how many).\n",
     "  korvexa batch codes.txt --code \"Code 128\" -o 'labels/{n}.png'\n"
     "  korvexa batch labels.csv --dpi 300\n"
     "  seq 1000 1200 | korvexa batch - --code code39 -o '{n}.svg'\n",

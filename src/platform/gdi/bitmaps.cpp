@@ -40,7 +40,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     HBITMAP h = NewBitmap(width, height, static_cast<int>(bitsPerPixel));
     if (h != nullptr && bits != nullptr) {
         auto* b = Find<Bitmap>(h, Kind::Bitmap);
-        std::memcpy(b->MutableBits().data(), bits, b->Bits().size());
+        std::memcpy(b->MutableData(), bits, b->Size());
     }
     return h;
 }
@@ -72,10 +72,10 @@ BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* out) {
 LONG GetBitmapBits(HBITMAP bmp, LONG size, void* bits) {
     const auto* b = Find<Bitmap>(bmp, Kind::Bitmap);
     if (b == nullptr || size < 0) return 0;
-    const LONG total = static_cast<LONG>(b->Bits().size());
+    const LONG total = static_cast<LONG>(b->Size());
     if (bits == nullptr) return total;
     const LONG n = size < total ? size : total;
-    std::memcpy(bits, b->Bits().data(), static_cast<size_t>(n));
+    std::memcpy(bits, b->Data(), static_cast<size_t>(n));
     return n;
 }
 

@@ -1,7 +1,7 @@
 // The cairo DC's device space: the host context's matrix when the DC was made.
 #pragma once
 
-#include <cairo.h>
+#include "platform/gdi/cairo_calls.h"
 
 #include "platform/gdi/dc.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/cairo_calls.h"
 #include "platform/win.h"
 
 namespace kvx::gdi {

@@ -99,6 +99,9 @@ private:
 void FillDevice(Bitmap& bmp, int left, int top, int right, int bottom, COLORREF colour);
 // True when every pixel of the box (clipped to the bitmap) holds the stored value.
 bool BoxHolds(const Bitmap& bmp, int left, int top, int right, int bottom, uint32_t pixel);
+// Rectangle on a DC that does not record, with this pen and brush (the selected ones, or those a
+// playback holds for the DC without selecting them).
+void DrawRectangle(Dc* d, const Pen& pen, const Brush& brush, int left, int top, int right, int bottom);
 // Transforms a logical rectangle to device space and normalises it.
 RECT ToDeviceRect(const Mapping& m, int left, int top, int right, int bottom);
 

@@ -44,6 +44,33 @@ void FillLogical(Dc* d, int left, int top, int right, int bottom, COLORREF colou
 }
 
 }  // namespace
+
+void DrawRectangle(Dc* d, const Pen& pen, const Brush& brush, int left, int top, int right, int bottom) {
+    RECT r = ToDeviceRect(d->st.map, left, top, right, bottom);
+    // The outline covers the pixels from left/top to right-1/bottom-1; without a pen the
+    // interior is what is filled, one pixel short at the right and the bottom.
+    if (pen.style == PS_NULL) {
+        if (brush.style != BS_NULL) FillOn(d, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, brush.colour);
+        return;
+    }
+    int w = pen.width;
+    if (w > 1) {
+        const int64_t scaled = RoundDiv(__int128{w} * std::llabs(int64_t{d->st.map.vExt.cx}), std::llabs(int64_t{d->st.map.wExt.cx}));
+        w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 29));
+    }
+    if (w < 1) w = 1;
+    if (brush.style != BS_NULL && brush.colour == pen.colour) {
+        FillLogical(d, left, top, right, bottom, brush.colour);  // outline and interior in one colour: a recorded FillRect
+        return;
+    }
+    if (brush.style != BS_NULL) FillOn(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush.colour);
+    const int wx = std::min(w, (r.right - r.left + 1) / 2), wy = std::min(w, (r.bottom - r.top + 1) / 2);
+    FillOn(d, RECT{r.left, r.top, r.right, r.top + wy}, pen.colour);
+    FillOn(d, RECT{r.left, r.bottom - wy, r.right, r.bottom}, pen.colour);
+    FillOn(d, RECT{r.left, r.top + wy, r.left + wx, r.bottom - wy}, pen.colour);
+    FillOn(d, RECT{r.right - wx, r.top + wy, r.right, r.bottom - wy}, pen.colour);
+}
+
 }  // namespace kvx::gdi
 
 namespace kvx::win {
@@ -78,31 +105,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         d->rec->Record(meta::kRectangle, {bottom, right, top, left});
         return TRUE;
     }
-    RECT r = ToDeviceRect(d->st.map, left, top, right, bottom);
-    // The outline covers the pixels from left/top to right-1/bottom-1; without a pen the
-    // interior is what is filled, one pixel short at the right and the bottom.
-    const Pen* pen = d->st.pen;
-    const Brush* brush = d->st.brush;
-    if (pen->style == PS_NULL) {
-        if (brush->style != BS_NULL) FillOn(d, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, brush->colour);
-        return TRUE;
-    }
-    int w = pen->width;
-    if (w > 1) {
-        const int64_t scaled = RoundDiv(__int128{w} * std::llabs(int64_t{d->st.map.vExt.cx}), std::llabs(int64_t{d->st.map.wExt.cx}));
-        w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 29));
-    }
-    if (w < 1) w = 1;
-    if (brush->style != BS_NULL && brush->colour == pen->colour) {
-        FillLogical(d, left, top, right, bottom, brush->colour);  // outline and interior in one colour: a recorded FillRect
-        return TRUE;
-    }
-    if (brush->style != BS_NULL) FillOn(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush->colour);
-    const int wx = std::min(w, (r.right - r.left + 1) / 2), wy = std::min(w, (r.bottom - r.top + 1) / 2);
-    FillOn(d, RECT{r.left, r.top, r.right, r.top + wy}, pen->colour);
-    FillOn(d, RECT{r.left, r.bottom - wy, r.right, r.bottom}, pen->colour);
-    FillOn(d, RECT{r.left, r.top + wy, r.left + wx, r.bottom - wy}, pen->colour);
-    FillOn(d, RECT{r.right - wx, r.top + wy, r.right, r.bottom - wy}, pen->colour);
+    DrawRectangle(d, *d->st.pen, *d->st.brush, left, top, right, bottom);
     return TRUE;
 }
 

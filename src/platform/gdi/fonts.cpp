@@ -1,20 +1,18 @@
 #include "platform/gdi/fonts.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <cctype>
 #include <cmath>
 #include <algorithm>
 #include <bitset>
 #include <memory>
 #include <cstring>
+#include <atomic>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
+#include <tuple>
+#include <unordered_map>
 
 namespace kvx::gdi {
 namespace {
@@ -48,33 +46,46 @@ void FixRendering(FcPattern* match, bool wantBold) {
     FcPatternAddBool(match, FC_EMBOLDEN, wantBold && weight < FC_WEIGHT_DEMIBOLD ? FcTrue : FcFalse);
 }
 
-FaceInfo Resolve(const char* family, bool bold, bool italic) {
-    FaceInfo info;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(*family == '\0' ? "sans-serif" : family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(bold ? FW_BOLD : FW_NORMAL));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) {
-        info.face = cairo_toy_font_face_create("sans-serif", italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        return info;
-    }
-    FixRendering(match, bold);
-    info.face = cairo_ft_font_face_create_for_pattern(match);
-    FcChar8* file = nullptr;
-    FcBool embolden = FcFalse;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) info.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &info.index);
-    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-    info.embolden = embolden != FcFalse;
-    FcPatternDestroy(match);
+std::atomic<size_t> gLiveFaces{0};
 
-    // Cell height, average width and glyph indices from the face itself, at an em of 1.
+// A face request: the lower-cased face name, bold, italic.
+struct FaceKey {
+    char family[LF_FACESIZE] = {};
+    bool bold = false, italic = false;
+    bool operator==(const FaceKey& o) const {
+        return bold == o.bold && italic == o.italic && std::memcmp(family, o.family, sizeof family) == 0;
+    }
+};
+struct FaceKeyHash {
+    size_t operator()(const FaceKey& k) const {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (char c : k.family) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        return static_cast<size_t>(h ^ (k.bold ? 0x9e37u : 0) ^ (k.italic ? 0x79b9u : 0));
+    }
+};
+
+FaceKey KeyOf(const LOGFONTA& lf) {
+    FaceKey key;
+    const size_t n = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+    for (size_t i = 0; i < n; ++i) key.family[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lf.lfFaceName[i])));
+    key.bold = lf.lfWeight >= 600;
+    key.italic = lf.lfItalic != 0;
+    return key;
+}
+
+// What makes two matches one face: the file, the face in it, and the emboldening (the toy face
+// cairo falls back to when nothing matches: its weight and slant).
+struct FileKey {
+    std::string file;
+    int index = 0;
+    bool embolden = false, bold = false, italic = false;
+    bool operator<(const FileKey& o) const {
+        return std::tie(file, index, embolden, bold, italic) < std::tie(o.file, o.index, o.embolden, o.bold, o.italic);
+    }
+};
+
+// Cell height, average width and glyph indices from the face itself, at an em of 1.
+void ReadMetrics(FaceInfo& info) {
     cairo_matrix_t unit, identity;
     cairo_matrix_init_scale(&unit, 1, 1);
     cairo_matrix_init_identity(&identity);
@@ -92,7 +103,99 @@ FaceInfo Resolve(const char* family, bool bold, bool italic) {
         cairo_ft_scaled_font_unlock_face(sf);
     }
     cairo_scaled_font_destroy(sf);
-    return info;
+}
+
+// The requests the process keeps, least recently used first out, and the faces they name.
+class FaceCache {
+public:
+    std::shared_ptr<const FaceInfo> Get(const FaceKey& key) {
+        // fontconfig's matching is thread-safe; holding the lock while a face is resolved keeps
+        // two threads from resolving the same one.
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (const auto it = index_.find(key); it != index_.end()) {
+            order_.splice(order_.begin(), order_, it->second);
+            return it->second->second;
+        }
+        std::shared_ptr<const FaceInfo> face = Resolve(key);
+        order_.emplace_front(key, face);
+        index_.emplace(key, order_.begin());
+        if (order_.size() > kCachedNames) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return face;
+    }
+    size_t Names() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return order_.size();
+    }
+
+private:
+    std::shared_ptr<const FaceInfo> Resolve(const FaceKey& key) {
+        FileKey file;
+        FcPattern* match = Match(key, file);
+        // Faces no request or thread holds any more are forgotten as others are found.
+        for (auto it = files_.begin(); it != files_.end();) it = it->second.expired() ? files_.erase(it) : std::next(it);
+        if (const auto it = files_.find(file); it != files_.end()) {
+            if (match != nullptr) FcPatternDestroy(match);
+            return it->second.lock();
+        }
+        auto info = std::make_shared<FaceInfo>();
+        if (match == nullptr) {
+            info->face = cairo_toy_font_face_create("sans-serif", key.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                                    key.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        } else {
+            info->face = cairo_ft_font_face_create_for_pattern(match);
+            info->file = file.file;
+            info->index = file.index;
+            info->embolden = file.embolden;
+            FcPatternDestroy(match);
+            ReadMetrics(*info);
+        }
+        files_.emplace(file, info);
+        return info;
+    }
+
+    // fontconfig's match for the request with its rendering fixed, and what identifies its face;
+    // null when nothing matches.
+    static FcPattern* Match(const FaceKey& key, FileKey& file) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family[0] == '\0' ? "sans-serif" : key.family));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(key.bold ? FW_BOLD : FW_NORMAL));
+        FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (match == nullptr) {
+            file.bold = key.bold;
+            file.italic = key.italic;
+            return nullptr;
+        }
+        FixRendering(match, key.bold);
+        FcChar8* name = nullptr;
+        FcBool embolden = FcFalse;
+        if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch) file.file = reinterpret_cast<const char*>(name);
+        FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        file.embolden = embolden != FcFalse;
+        if (file.file.empty()) {  // a face without a file is told apart by what was asked for
+            file.bold = key.bold;
+            file.italic = key.italic;
+        }
+        return match;
+    }
+
+    std::mutex mutex_;
+    std::list<std::pair<FaceKey, std::shared_ptr<const FaceInfo>>> order_;  // most recent first
+    std::unordered_map<FaceKey, decltype(order_)::iterator, FaceKeyHash> index_;
+    std::map<FileKey, std::weak_ptr<const FaceInfo>> files_;
+};
+
+FaceCache& Faces() {
+    static auto* cache = new FaceCache;  // outlives every thread's fonts
+    return *cache;
 }
 
 // FreeType lets one thread at a time make or free the faces of a library, and each face be used by
@@ -120,7 +223,9 @@ void DoneFace(void* face) {
 // This thread's copies of the faces and its scaled fonts. A cairo font draws its glyphs under a
 // lock of its own, and cairo hands the same font to every thread that asks for the same face and
 // size; a face opened by each thread gives each its own fonts, so that threads drawing text
-// do not wait for each other. Scaled fonts are kept, with the advances and extents read from them.
+// do not wait for each other. Scaled fonts are kept, with the advances and extents read from them
+// and the glyph images drawn from them. All of it is bounded: the faces and the requests that
+// named them least recently used first out, the images by their bytes.
 class ThreadFonts {
 public:
     struct Scaled {
@@ -135,40 +240,41 @@ public:
         std::bitset<256> haveMask;
         std::unique_ptr<GlyphBits[]> bits;  // the masks as bits, by byte, for monochrome bitmaps
         std::bitset<256> haveBits;
+        size_t imageBytes = 0;  // of the masks and bits kept
     };
 
     ~ThreadFonts() {
-        for (Scaled& s : scaled_)
-            if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
-        for (const auto& f : faces_)
-            if (f.second != f.first->face) cairo_font_face_destroy(f.second);
+        for (Scaled& s : scaled_) Clear(s);
+        for (Face& f : faces_) Close(f);
     }
 
-    cairo_font_face_t* Face(const FaceInfo& info) {
-        for (const auto& f : faces_)
-            if (f.first == &info) return f.second;
-        cairo_font_face_t* face = Open(info);
-        faces_.emplace_back(&info, face);
-        return face;
+    // The face of a request, from the requests this thread made last, else from the process's.
+    // It stays valid until this thread's next Resolve.
+    const FaceInfo& Resolve(const LOGFONTA& lf) {
+        const FaceKey key = KeyOf(lf);
+        for (Name& n : names_)
+            if (n.face && n.key == key) return *n.face;
+        Name& n = names_[nextName_];
+        nextName_ = (nextName_ + 1) % kNames;
+        n.key = key;
+        n.face = Faces().Get(key);
+        return *n.face;
     }
 
     Scaled& Get(const FaceInfo& info, const cairo_matrix_t& matrix, const cairo_matrix_t& ctm, bool antialias) {
-        cairo_font_face_t* face = Face(info);
+        cairo_font_face_t* face = Open(info);
         for (Scaled& s : scaled_)
             if (s.font != nullptr && s.face == face && s.antialias == antialias && Same(s.matrix, matrix) && Same(s.ctm, ctm))
                 return s;
         Scaled& s = scaled_[next_];
-        next_ = (next_ + 1) % kScaled;
-        if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        next_ = (next_ + 1) % kThreadFonts;
+        Clear(s);
         s.face = face;
         s.matrix = matrix;
         s.ctm = ctm;
         s.antialias = antialias;
         s.font = cairo_scaled_font_create(face, &matrix, &ctm, TextOptions(antialias));
         std::fill(std::begin(s.advance), std::end(s.advance), -1.0);
-        s.haveExtents = false;
-        s.haveMask.reset();
-        s.haveBits.reset();
         return s;
     }
 
@@ -177,6 +283,18 @@ public:
         for (Scaled& s : scaled_)
             if (s.font == font) return &s;
         return nullptr;
+    }
+
+    // Room for a glyph image of this many bytes beside the others: the images of the other fonts
+    // are let go first; false when it does not fit even so.
+    bool Keep(Scaled& s, size_t bytes) {
+        if (imageBytes_ + bytes > kThreadGlyphBytes)
+            for (Scaled& other : scaled_)
+                if (&other != &s) DropImages(other);
+        if (imageBytes_ + bytes > kThreadGlyphBytes) return false;
+        s.imageBytes += bytes;
+        imageBytes_ += bytes;
+        return true;
     }
 
     double Advance(Scaled& s, unsigned char byte, unsigned long glyph) {
@@ -197,15 +315,76 @@ public:
         return s.extents;
     }
 
+    void Usage(FontCacheUse& use) const {
+        for (const Face& f : faces_) use.threadFaces += f.info ? 1 : 0;
+        for (const Scaled& s : scaled_) use.threadFonts += s.font != nullptr ? 1 : 0;
+        use.threadGlyphBytes = imageBytes_;
+    }
+
 private:
-    static constexpr int kScaled = 16;
+    struct Face {
+        std::shared_ptr<const FaceInfo> info;
+        cairo_font_face_t* face = nullptr;  // this thread's own, or the shared one
+        uint64_t used = 0;
+    };
+    struct Name {
+        FaceKey key;
+        std::shared_ptr<const FaceInfo> face;
+    };
+    static constexpr size_t kNames = 8;
 
     static bool Same(const cairo_matrix_t& a, const cairo_matrix_t& b) {
         return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
     }
 
+    // This thread's face for the shared one; the least recently used of a full set is closed,
+    // with the fonts made from it.
+    cairo_font_face_t* Open(const FaceInfo& info) {
+        Face* slot = nullptr;
+        for (Face& f : faces_) {
+            if (f.info.get() == &info) {
+                f.used = ++clock_;
+                return f.face;
+            }
+            if (slot == nullptr || !f.info || (slot->info && f.used < slot->used)) slot = &f;
+        }
+        if (slot->info) {
+            for (Scaled& s : scaled_)
+                if (s.face == slot->face) Clear(s);
+            Close(*slot);
+        }
+        // The shared face is held for as long as this thread's copy is open.
+        slot->info = info.shared_from_this();
+        slot->face = OpenCopy(info);
+        slot->used = ++clock_;
+        return slot->face;
+    }
+
+    static void Close(Face& f) {
+        if (f.info && f.face != f.info->face) cairo_font_face_destroy(f.face);
+        f.info.reset();
+        f.face = nullptr;
+    }
+
+    void DropImages(Scaled& s) {
+        s.masks.reset();
+        s.bits.reset();
+        s.haveMask.reset();
+        s.haveBits.reset();
+        imageBytes_ -= s.imageBytes;
+        s.imageBytes = 0;
+    }
+
+    void Clear(Scaled& s) {
+        DropImages(s);
+        if (s.font != nullptr) cairo_scaled_font_destroy(s.font);
+        s.font = nullptr;
+        s.face = nullptr;
+        s.haveExtents = false;
+    }
+
     // The same file, face and rendering as the shared face, opened for this thread.
-    static cairo_font_face_t* Open(const FaceInfo& info) {
+    static cairo_font_face_t* OpenCopy(const FaceInfo& info) {
         if (info.file.empty() || FreeType() == nullptr) return info.face;
         FT_Face ft = nullptr;
         {
@@ -222,11 +401,14 @@ private:
         return face;
     }
 
-    std::vector<std::pair<const FaceInfo*, cairo_font_face_t*>> faces_;
-    Scaled scaled_[kScaled];
-    int next_ = 0;
+    Name names_[kNames];
+    size_t nextName_ = 0;
+    Face faces_[kThreadFaces];
+    uint64_t clock_ = 0;
+    Scaled scaled_[kThreadFonts];
+    size_t next_ = 0;
+    size_t imageBytes_ = 0;
 };
-
 
 // This thread's fonts; at the thread's very end, a set made for the one call.
 ThreadFonts& Fonts(std::unique_ptr<ThreadFonts>& ending) {
@@ -284,29 +466,8 @@ GlyphBits ToBits(const GlyphMask& mask) {
     return b;
 }
 
-// A face request: the lower-cased face name, bold, italic.
-struct FaceKey {
-    char family[LF_FACESIZE] = {};
-    bool bold = false, italic = false;
-    bool operator<(const FaceKey& o) const {
-        const int c = std::memcmp(family, o.family, sizeof family);
-        if (c != 0) return c < 0;
-        return bold != o.bold ? o.bold : italic < o.italic;
-    }
-    bool operator==(const FaceKey& o) const {
-        return bold == o.bold && italic == o.italic && std::memcmp(family, o.family, sizeof family) == 0;
-    }
-};
-
-// The faces a thread used last, in front of the shared cache, so that drawing text on many
-// threads meets no common lock once each has seen its faces.
-struct RecentFaces {
-    static constexpr int kSize = 8;
-    FaceKey keys[kSize];
-    const FaceInfo* faces[kSize] = {};
-    int next = 0;
-};
-thread_local RecentFaces tRecent;
+size_t ImageBytes(const GlyphMask& m) { return m.coverage.capacity(); }
+size_t ImageBytes(const GlyphBits& b) { return b.rows.capacity() * sizeof(uint64_t); }
 
 }  // namespace
 
@@ -326,31 +487,21 @@ const cairo_font_options_t* TextOptions(bool antialias) {
     return options[antialias ? 1 : 0];
 }
 
-const FaceInfo& ResolveFace(const LOGFONTA& lf) {
-    FaceKey key;
-    const size_t n = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
-    for (size_t i = 0; i < n; ++i) key.family[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lf.lfFaceName[i])));
-    key.bold = lf.lfWeight >= 600;
-    key.italic = lf.lfItalic != 0;
-    RecentFaces& recent = tRecent;
-    for (int i = 0; i < RecentFaces::kSize; ++i)
-        if (recent.faces[i] != nullptr && recent.keys[i] == key) return *recent.faces[i];
+FaceInfo::FaceInfo() { gLiveFaces.fetch_add(1, std::memory_order_relaxed); }
 
-    static auto* mutex = new std::mutex;
-    static auto* cache = new std::map<FaceKey, FaceInfo>;
-    const FaceInfo* face = nullptr;
-    {
-        // fontconfig's matching is thread-safe; holding the lock while a face is resolved keeps
-        // two threads from resolving the same one.
-        std::lock_guard<std::mutex> guard(*mutex);
-        auto it = cache->find(key);
-        if (it == cache->end()) it = cache->emplace(key, Resolve(key.family, key.bold, key.italic)).first;
-        face = &it->second;
-    }
-    recent.keys[recent.next] = key;
-    recent.faces[recent.next] = face;
-    recent.next = (recent.next + 1) % RecentFaces::kSize;
-    return *face;
+FaceInfo::~FaceInfo() {
+    if (face != nullptr) cairo_font_face_destroy(face);
+    gLiveFaces.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const FaceInfo> ResolveFace(const LOGFONTA& lf) { return Faces().Get(KeyOf(lf)); }
+
+FontCacheUse FontCacheUsage() {
+    FontCacheUse use;
+    use.names = Faces().Names();
+    use.faces = gLiveFaces.load(std::memory_order_relaxed);
+    if (const ThreadFonts* fonts = PerThread<ThreadFonts>()) fonts->Usage(use);
+    return use;
 }
 
 TextLayout::~TextLayout() {
@@ -361,15 +512,12 @@ const GlyphMask& GlyphImage(const TextLayout& t, size_t i, GlyphMask& scratch) {
     const auto byte = static_cast<unsigned char>(t.text[i]);
     ThreadFonts* fonts = PerThread<ThreadFonts>();
     ThreadFonts::Scaled* s = fonts != nullptr ? fonts->Holding(t.font) : nullptr;
-    if (s == nullptr) {  // no longer kept: drawn for this once
-        scratch = RenderGlyph(t.font, t.glyphs[i].index);
-        return scratch;
-    }
+    if (s != nullptr && s->haveMask[byte]) return s->masks[byte];
+    scratch = RenderGlyph(t.font, t.glyphs[i].index);
+    if (s == nullptr || !fonts->Keep(*s, ImageBytes(scratch))) return scratch;  // drawn for this once
     if (!s->masks) s->masks = std::make_unique<GlyphMask[]>(256);
-    if (!s->haveMask[byte]) {
-        s->masks[byte] = RenderGlyph(t.font, t.glyphs[i].index);
-        s->haveMask[byte] = true;
-    }
+    s->masks[byte] = std::move(scratch);
+    s->haveMask[byte] = true;
     return s->masks[byte];
 }
 
@@ -377,16 +525,13 @@ const GlyphBits& GlyphBitImage(const TextLayout& t, size_t i, GlyphBits& scratch
     const auto byte = static_cast<unsigned char>(t.text[i]);
     ThreadFonts* fonts = PerThread<ThreadFonts>();
     ThreadFonts::Scaled* s = fonts != nullptr ? fonts->Holding(t.font) : nullptr;
-    GlyphMask mask;
-    if (s == nullptr) {  // no longer kept: converted for this once
-        scratch = ToBits(GlyphImage(t, i, mask));
-        return scratch;
-    }
+    if (s != nullptr && s->haveBits[byte]) return s->bits[byte];
+    // The grey mask is only the way to the bits: it is not kept.
+    scratch = ToBits(RenderGlyph(t.font, t.glyphs[i].index));
+    if (s == nullptr || !fonts->Keep(*s, ImageBytes(scratch))) return scratch;  // converted for this once
     if (!s->bits) s->bits = std::make_unique<GlyphBits[]>(256);
-    if (!s->haveBits[byte]) {
-        s->bits[byte] = ToBits(GlyphImage(t, i, mask));
-        s->haveBits[byte] = true;
-    }
+    s->bits[byte] = std::move(scratch);
+    s->haveBits[byte] = true;
     return s->bits[byte];
 }
 
@@ -449,7 +594,9 @@ FontSize MeasureFont(const Dc* d, const FaceInfo& info, double deviceScale) {
 void LayoutText(const Dc* d, int x, int y, const char* text, int count, const int* dx, bool antialias,
                 const cairo_matrix_t* ctm, TextLayout& out) {
     const LOGFONTA& lf = d->st.font->lf;
-    const FaceInfo& info = ResolveFace(lf);
+    std::unique_ptr<ThreadFonts> ending;
+    ThreadFonts& fonts = Fonts(ending);
+    const FaceInfo& info = fonts.Resolve(lf);
     const FontSize size = MeasureFont(d, info, ctm != nullptr ? LargestScale(*ctm) : 1);
     const double angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -467,8 +614,6 @@ void LayoutText(const Dc* d, int x, int y, const char* text, int count, const in
     cairo_matrix_t upright, turned;
     cairo_matrix_init_scale(&upright, size.emX, size.emY);
     cairo_matrix_init(&turned, c * size.emX, -s * size.emX, s * size.emY, c * size.emY, 0, 0);
-    std::unique_ptr<ThreadFonts> ending;
-    ThreadFonts& fonts = Fonts(ending);
     out.font = cairo_scaled_font_reference(fonts.Get(info, turned, *ctm, antialias).font);
     ThreadFonts::Scaled& flat = fonts.Get(info, upright, *ctm, antialias);
 

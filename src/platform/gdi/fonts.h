@@ -2,8 +2,9 @@
 // Only the platform's text and cairo files include this header (it names cairo types).
 #pragma once
 
-#include <cairo.h>
+#include "platform/gdi/cairo_calls.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,15 @@
 
 namespace kvx::gdi {
 
-struct FaceInfo {
-    cairo_font_face_t* face = nullptr;  // kept for the life of the process
+// A font file's face as fontconfig matched it: one for every request that names the same file,
+// index and emboldening, however the request spelt the face name.
+struct FaceInfo : std::enable_shared_from_this<FaceInfo> {
+    FaceInfo();
+    FaceInfo(const FaceInfo&) = delete;
+    FaceInfo& operator=(const FaceInfo&) = delete;
+    ~FaceInfo();
+
+    cairo_font_face_t* face = nullptr;  // shared between threads; released with the FaceInfo
     double cellPerEm = 1.15;            // (ascent + descent) / em
     double avgPerEm = 0.5;              // average character width / em
     uint32_t glyphs[256] = {};          // glyph index of each Windows-1252 byte
@@ -23,10 +31,28 @@ struct FaceInfo {
     bool embolden = false;
 };
 
-// The face fontconfig matches for a LOGFONTA (face name, weight, italic); cached for the life of
-// the process and safe to share between threads. Its rendering (hinting, anti-aliasing, subpixel
-// order, synthetic emboldening) is fixed here, whatever the machine's fontconfig settings say.
-const FaceInfo& ResolveFace(const LOGFONTA& lf);
+// The face fontconfig matches for a LOGFONTA (face name, weight, italic), safe to share between
+// threads. Its rendering (hinting, anti-aliasing, subpixel order, synthetic emboldening) is fixed
+// here, whatever the machine's fontconfig settings say. The process keeps the last kCachedNames
+// requests (least recently used first out), so that face names from label files cannot fill
+// memory; a face lives while a request or a drawing thread holds it.
+std::shared_ptr<const FaceInfo> ResolveFace(const LOGFONTA& lf);
+
+// What the font cache holds. A drawing thread opens its own copy of at most kThreadFaces faces
+// and keeps at most kThreadFonts sized fonts with the glyph images drawn from them, their images
+// at most kThreadGlyphBytes in all (a glyph beyond that is drawn for its one use).
+constexpr size_t kCachedNames = 256;
+constexpr size_t kThreadFaces = 8;
+constexpr size_t kThreadFonts = 16;
+constexpr size_t kThreadGlyphBytes = size_t{16} << 20;
+struct FontCacheUse {
+    size_t names = 0;        // requests the process keeps
+    size_t faces = 0;        // faces alive in the process
+    size_t threadFaces = 0;  // faces the calling thread has open
+    size_t threadFonts = 0;  // sized fonts the calling thread keeps
+    size_t threadGlyphBytes = 0;
+};
+FontCacheUse FontCacheUsage();
 
 // The font options every scaled font of the layer uses: all set, so that neither fontconfig nor
 // a host surface fills one in. Shared, never to be changed or destroyed.

@@ -298,9 +298,17 @@ size_t MetaLength(const uint8_t* data, size_t size) {
 
 struct Player {
     HDC dc;
+    Dc* d;
     size_t depth;  // saved states of the DC before playback: the picture's restores stay above them
     std::vector<HGDIOBJ> table;  // slot -> created object (null: free)
     std::vector<HGDIOBJ> orphans;  // deletions that failed because the object was still selected
+    // Onto a DC that does not record, the pen and brush the picture selects are held here and
+    // selected into the DC only when a record other than a rectangle or a setting needs them
+    // there: the picture's objects are its own, so no other thread selects or deletes them, and
+    // the DC ends with what the records selected. Null: the DC's own.
+    bool holding = false;
+    Pen* pen = nullptr;
+    Brush* brush = nullptr;
 
     void Put(HGDIOBJ obj) {
         auto it = std::find(table.begin(), table.end(), nullptr);
@@ -310,15 +318,60 @@ struct Player {
             *it = obj;
     }
     HGDIOBJ At(uint16_t slot) const { return slot < table.size() ? table[slot] : nullptr; }
+    // The held pen and brush selected into the DC.
+    void Select() {
+        if (pen != nullptr) kvx::win::SelectObject(dc, pen->handle);
+        if (brush != nullptr) kvx::win::SelectObject(dc, brush->handle);
+        pen = nullptr;
+        brush = nullptr;
+    }
 
     void Play(uint16_t function, const uint16_t* p, size_t n);
 };
+
+// Records that neither read nor change the DC's pen and brush: they play while the player holds them.
+bool LeavesPenAndBrush(uint16_t function) {
+    switch (function) {
+        case meta::kSetBkMode:
+        case meta::kSetMapMode:
+        case meta::kSetTextAlign:
+        case meta::kSetBkColor:
+        case meta::kSetTextColor:
+        case meta::kSetWindowOrg:
+        case meta::kSetWindowExt:
+        case meta::kSetViewportOrg:
+        case meta::kSetViewportExt:
+        case meta::kCreatePenIndirect:
+        case meta::kCreateBrushIndirect:
+        case meta::kCreateFontIndirect:
+        case meta::kCreatePalette:
+        case meta::kExtTextOut: return true;
+        default: return false;
+    }
+}
 
 int16_t S(const uint16_t* p, size_t i) { return static_cast<int16_t>(p[i]); }
 
 void Player::Play(uint16_t function, const uint16_t* p, size_t n) {
     using namespace kvx::win;
     auto need = [n](size_t k) { return n >= k; };
+    if (holding) {
+        if (function == meta::kSelectObject && need(1)) {
+            Object* o = Find(At(p[0]));
+            if (o != nullptr && o->kind == Kind::Pen) {
+                pen = static_cast<Pen*>(o);
+                return;
+            }
+            if (o != nullptr && o->kind == Kind::Brush) {
+                brush = static_cast<Brush*>(o);
+                return;
+            }
+        } else if (function == meta::kRectangle) {
+            if (need(4)) DrawRectangle(d, pen != nullptr ? *pen : *d->st.pen, brush != nullptr ? *brush : *d->st.brush, S(p, 3), S(p, 2), S(p, 1), S(p, 0));
+            return;
+        }
+        if (!LeavesPenAndBrush(function)) Select();
+    }
     switch (function) {
         case meta::kSaveDc: SaveDC(dc); break;
         case meta::kRestoreDc:
@@ -485,26 +538,30 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
     Dc* d = FindDc(dc);
     if (d == nullptr || m == nullptr) return FALSE;
     const std::vector<uint8_t>& b = m->bytes;
-    // Copy out, so a record that deletes the metafile cannot pull the bytes away.
-    const std::vector<uint8_t> bytes(b);
-    Player player{dc, d->saved.size(), {}, {}};
+    // Copied out as words, so a record that deletes the metafile cannot pull them away.
+    std::vector<uint16_t> words(b.size() / 2);
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(words.data(), b.data(), words.size() * 2);
+    else
+        for (size_t i = 0; i < words.size(); ++i) words[i] = Word(&b[2 * i]);
+    Player player{dc, d, d->saved.size(), {}, {}};
+    player.holding = !d->rec;
     // Into a bitmap of its own, the fills are gathered and drawn together.
     FillBatch fills;
     const bool gather = d->type == DcKind::Memory && d->fills == nullptr && d->st.bitmap != nullptr && !d->st.bitmap->stock;
     if (gather) d->fills = &fills;
     HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
             font = GetCurrentObject(dc, OBJ_FONT);
-    std::vector<uint16_t> params;
-    size_t at = meta::kHeaderBytes;
-    while (at + 6 <= bytes.size()) {
-        const uint32_t words = Dword(&bytes[at]);
-        const uint16_t function = Word(&bytes[at + 4]);
-        if (words < 3 || at + size_t{words} * 2 > bytes.size() || function == meta::kEof) break;
-        params.resize(words - 3);
-        for (size_t i = 0; i < params.size(); ++i) params[i] = Word(&bytes[at + 6 + 2 * i]);
-        player.Play(function, params.data(), params.size());
-        at += size_t{words} * 2;
+    size_t at = meta::kHeaderBytes / 2;
+    while (at + 3 <= words.size()) {
+        const uint32_t size = words[at] | (uint32_t{words[at + 1]} << 16);
+        const uint16_t function = words[at + 2];
+        if (size < 3 || size > words.size() - at || function == meta::kEof) break;
+        player.Play(function, words.data() + at + 3, size - 3);
+        at += size;
     }
+    player.Select();
+    player.holding = false;
     if (gather) {
         fills.Flush();
         d->fills = nullptr;

@@ -21,6 +21,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -183,7 +184,7 @@ struct StockSet {
         objects[SYSTEM_FONT] = MakeStock(f);
         objects[DEFAULT_PALETTE] = MakeStock(new Palette);
         bitmap = MakeStock(new Bitmap(1, 1, 1));
-        bitmap->MutableBits()[0] = 0x80;  // one white pixel
+        bitmap->MutableData()[0] = 0x80;  // one white pixel
     }
 };
 
@@ -206,7 +207,30 @@ void SpinLock::Pause(int& spins) {
 
 Bitmap::Bitmap(int w, int h, int bitsPerPixel) : Object(Kind::Bitmap), width(w), height(h), bpp(bitsPerPixel) {
     stride = bpp == 1 ? ((w + 15) / 16) * 2 : w * 4;
-    bits_.assign(static_cast<size_t>(stride) * h, 0);
+    size_ = static_cast<size_t>(stride) * static_cast<size_t>(h);
+    bits_.reset(new uint8_t[size_]);  // taken now, so that a bitmap without memory is never made
+}
+
+void Bitmap::Materialize() const {
+    std::lock_guard<SpinLock> guard(materializing_);
+    if (materialized_.load(std::memory_order_relaxed)) return;
+    uint8_t* bits = bits_.get();
+    if (bpp == 32) {
+        std::fill_n(reinterpret_cast<uint32_t*>(bits), size_ / 4, uniformPixel_);
+    } else if (uniformPixel_ == 0) {
+        std::memset(bits, 0, size_);
+    } else {
+        // White pixels, the padding after them zero.
+        const size_t whole = static_cast<size_t>(width) / 8;
+        const int rest = width % 8;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            std::memset(row, 0xFF, whole);
+            std::memset(row + whole, 0, static_cast<size_t>(stride) - whole);
+            if (rest != 0) row[whole] = static_cast<uint8_t>(0xFF00u >> rest);
+        }
+    }
+    materialized_.store(true, std::memory_order_release);
 }
 
 void* Register(Object* obj, void* handle) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,20 @@ namespace kvx::gdi {
 
 using win::LOGBRUSH;
 using win::LOGPEN;
+
+// A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag_.exchange(true, std::memory_order_acquire); ++spins)
+            while (flag_.load(std::memory_order_relaxed)) Pause(spins);
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
+
+private:
+    static void Pause(int& spins);
+    std::atomic<bool> flag_{false};
+};
 
 enum class Kind : uint8_t { Pen, Brush, Font, Bitmap, Palette, Dc, MetaFile, EnhMetaFile, Global };
 
@@ -68,25 +83,40 @@ struct Font : Object {
 // 32 bpp: one uint32_t 0x00RRGGBB per pixel.
 // A bitmap knows when every pixel holds one value (a new bitmap, or one just filled as a whole),
 // so that filling it with that value again writes nothing and the bars drawn onto it are copies
-// of one finished row. Writing through Row or MutableBits ends that knowledge.
+// of one finished row. Writing through Row or MutableData ends that knowledge.
+// Its memory is set only when first read or written in part: a bitmap filled as a whole and
+// then drawn row by row in full (FillBatch) never writes a pixel twice. Until then the memory
+// holds nothing, and the padding of monochrome rows is zero, as after a fill.
 struct Bitmap : Object {
     Bitmap(int w, int h, int bitsPerPixel);
-    uint8_t* Row(int y) {
-        uniform_ = false;
-        return bits_.data() + static_cast<size_t>(y) * stride;
+    uint8_t* Row(int y) { return MutableData() + static_cast<size_t>(y) * stride; }
+    const uint8_t* Row(int y) const { return Data() + static_cast<size_t>(y) * stride; }
+    const uint8_t* Data() const {
+        if (!materialized_.load(std::memory_order_acquire)) Materialize();
+        return bits_.get();
     }
-    const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * stride; }
-    const std::vector<uint8_t>& Bits() const { return bits_; }
-    std::vector<uint8_t>& MutableBits() {
+    uint8_t* MutableData() {
+        if (!materialized_.load(std::memory_order_acquire)) Materialize();
         uniform_ = false;
-        return bits_;
+        return bits_.get();
     }
+    size_t Size() const { return size_; }
+    // The memory of every row for a writer that sets every byte of it, padding included; the
+    // pixels are not set first.
+    uint8_t* RowsToOverwrite() {
+        materialized_.store(true, std::memory_order_release);
+        uniform_ = false;
+        return bits_.get();
+    }
+    bool Materialized() const { return materialized_.load(std::memory_order_acquire); }
     // The stored value of a colour: its monochrome bit, or its 0x00RRGGBB pixel.
     uint32_t PixelValue(COLORREF colour) const { return bpp == 1 ? static_cast<uint32_t>(MonoBit(colour)) : PixelOf(colour); }
     // True when every pixel (not the padding of monochrome rows) holds this stored value.
     bool UniformAs(uint32_t pixel) const { return uniform_ && uniformPixel_ == pixel; }
     bool Uniform() const { return uniform_; }
     uint32_t UniformPixel() const { return uniformPixel_; }
+    // Every pixel holds this value from now on: the caller has written it, or (memory not set
+    // yet) it is only remembered.
     void MarkUniform(uint32_t pixel) {
         uniform_ = true;
         uniformPixel_ = pixel;
@@ -101,9 +131,14 @@ struct Bitmap : Object {
     int ownerHolds = 0;           // that DC's states holding it; under ObjectLock
 
 private:
-    std::vector<uint8_t> bits_;
+    void Materialize() const;  // sets the memory to the uniform pixel (readers may race: locked)
+
+    std::unique_ptr<uint8_t[]> bits_;
+    size_t size_ = 0;
     bool uniform_ = true;  // a new bitmap holds zero bits: black
     uint32_t uniformPixel_ = 0;
+    mutable std::atomic<bool> materialized_{false};
+    mutable SpinLock materializing_;
 };
 
 struct Palette : Object {
@@ -128,20 +163,6 @@ struct GlobalBlock : Object {
     size_t size = 0;
     UINT flags = 0;
     int locks = 0;
-};
-
-// A lock held for a few instructions: an atomic flag, spinning briefly before yielding.
-class SpinLock {
-public:
-    void lock() {
-        for (int spins = 0; flag_.exchange(true, std::memory_order_acquire); ++spins)
-            while (flag_.load(std::memory_order_relaxed)) Pause(spins);
-    }
-    void unlock() { flag_.store(false, std::memory_order_release); }
-
-private:
-    static void Pause(int& spins);
-    std::atomic<bool> flag_{false};
 };
 
 constexpr unsigned KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }

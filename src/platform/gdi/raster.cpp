@@ -58,13 +58,18 @@ void FillDevice(Bitmap& bmp, int left, int top, int right, int bottom, COLORREF 
     if (Empty(b)) return;
     const uint32_t pixel = bmp.PixelValue(colour);
     if (bmp.UniformAs(pixel)) return;  // every pixel has that colour already
+    const bool whole = b.left == 0 && b.top == 0 && b.right == bmp.width && b.bottom == bmp.height;
+    if (whole && !bmp.Materialized()) {  // nothing to overwrite: the memory is set when first used
+        bmp.MarkUniform(pixel);
+        return;
+    }
     for (int y = b.top; y < b.bottom; ++y) {
         if (bmp.bpp == 32)
             FillPixels(bmp.Row(y), b.left, b.right, pixel);
         else
             FillMonoSpan(bmp.Row(y), b.left, b.right, pixel != 0);
     }
-    if (b.left == 0 && b.top == 0 && b.right == bmp.width && b.bottom == bmp.height) bmp.MarkUniform(pixel);
+    if (whole) bmp.MarkUniform(pixel);
 }
 
 bool BoxHolds(const Bitmap& bmp, int left, int top, int right, int bottom, uint32_t pixel) {
@@ -151,17 +156,26 @@ void FillBatch::Flush() {
     // A bitmap of one colour: each band's row is composed once and copied to its rows (whole
     // bytes only, so the padding of monochrome rows is left as it is).
     const bool copyRows = bmp.Uniform() && (!mono || bmp.width % 8 == 0);
-    const size_t rowBytes = mono ? static_cast<size_t>(bmp.width) / 8 : static_cast<size_t>(bmp.width) * 4;
+    // A bitmap whose memory is not set yet takes whole rows, padding (zero) included, and is
+    // never set first.
+    const bool fresh = copyRows && !bmp.Materialized();
+    const size_t rowBytes = fresh  ? static_cast<size_t>(bmp.stride)
+                            : mono ? static_cast<size_t>(bmp.width) / 8
+                                   : static_cast<size_t>(bmp.width) * 4;
     std::vector<uint8_t>& scan = b_.scan;
     std::vector<uint8_t>& base = b_.base;
     scan.resize(static_cast<size_t>(bmp.stride));
     if (copyRows) {
         base.resize(scan.size());
-        if (mono)
-            std::memset(base.data(), bmp.UniformPixel() != 0 ? 0xFF : 0x00, rowBytes);
-        else
+        if (mono) {
+            std::memset(base.data(), bmp.UniformPixel() != 0 ? 0xFF : 0x00, static_cast<size_t>(bmp.width) / 8);
+            std::memset(base.data() + bmp.width / 8, 0, base.size() - static_cast<size_t>(bmp.width) / 8);
+        } else {
             FillPixels(base.data(), 0, bmp.width, bmp.UniformPixel());
+        }
     }
+    uint8_t* const rows = fresh ? bmp.RowsToOverwrite() : nullptr;
+    auto row = [&](int y) { return rows != nullptr ? rows + static_cast<size_t>(y) * static_cast<size_t>(bmp.stride) : bmp.Row(y); };
     for (size_t k = 0; k + 1 < edges.size(); ++k) {
         const int top = edges[k], bottom = edges[k + 1];
         if (copyRows) {
@@ -184,7 +198,7 @@ void FillBatch::Flush() {
             to = std::max(to, mono ? (r.right - 1) >> 3 : 0);
         }
         if (copyRows) {
-            for (int y = top; y < bottom; ++y) std::memcpy(bmp.Row(y), scan.data(), rowBytes);
+            for (int y = top; y < bottom; ++y) std::memcpy(row(y), scan.data(), rowBytes);
         } else if (mono && to >= from) {
             for (int y = top; y < bottom; ++y) ApplyMask(bmp.Row(y), scan.data(), from, to, white);
         }

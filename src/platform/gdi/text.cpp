@@ -134,8 +134,30 @@ uint64_t GlyphWord(const GlyphBits& g, const uint64_t* row, int offset) {
 // A one-bit glyph with its mask's top left at (x, y), set (white) or cleared into a monochrome
 // bitmap within limit, 64 pixels at a time.
 void BlitGlyph(Bitmap& bmp, const GlyphBits& g, int x, int y, const PixelBox& limit, bool white) {
-    const PixelBox box = Intersect(PixelBox{x, y, x + g.width, y + g.height}, limit);
+    const PixelBox whole{x, y, x + g.width, y + g.height};
+    const PixelBox box = Intersect(whole, limit);
     if (box.Empty()) return;
+    if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom &&
+        (x & 7) + g.width <= 64) {
+        // The glyph inside the limit, each of its rows within one word of the bitmap's row (the
+        // row's last bytes, where fewer than eight are left, one by one).
+        // (Sizes and pointers read once: the stores through bytes may alias anything.)
+        uint8_t* at = bmp.Row(y) + (x >> 3);
+        const size_t stride = static_cast<size_t>(bmp.stride), srcWords = static_cast<size_t>(g.words) + 1;
+        const int shift = x & 7, height = g.height, bytes = std::min(8, bmp.stride - (x >> 3));
+        const uint64_t* src = g.Row(0);
+        for (int row = 0; row < height; ++row, at += stride, src += srcWords) {
+            const uint64_t bits = *src >> shift;
+            if (bytes == 8) {
+                const uint64_t d = Load8(at);
+                Store8(at, white ? (d | bits) : (d & ~bits));
+            } else {
+                const uint64_t d = LoadBits(at, bytes);
+                StoreBits(at, bytes, white ? (d | bits) : (d & ~bits));
+            }
+        }
+        return;
+    }
     const int firstByte = box.left >> 3, lastByte = (box.right - 1) >> 3;
     for (int row = box.top; row < box.bottom; ++row) {
         const uint64_t* src = g.Row(row - y);

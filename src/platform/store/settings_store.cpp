@@ -1,7 +1,6 @@
 #include "platform/store/settings_store.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "platform/kernel/output_file.h"
+#include "platform/store/glib_calls.h"
 #include "platform/user/cp1252.h"
 
 namespace kvx::store {
