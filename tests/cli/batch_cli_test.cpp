@@ -92,9 +92,9 @@ TEST_F(BatchCli, StandardInputPatternsAndUsage) {
 // Rows drawn on many threads at once give what one thread gives: the same files, byte for byte,
 // the same summary, and failures and warnings listed by line. The rows mix symbols that draw (with
 // a warning: the rectangle is too low for the bars beside the text), data the symbology refuses,
-// and vector files (half the rows), whose readability check draws at a resolution of its own,
-// which drawn beside the bitmaps gave some of them that resolution. (cairo names the
-// surface of an SVG file by a count of the surfaces the process has made: that name differs.)
+// and vector files (half the rows), which once were checked at a resolution of their own set for
+// the whole library. (cairo names the surface of an SVG file by a count of the surfaces the
+// process has made: that name differs.)
 TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
     std::string rows;
     for (int i = 1; i <= 60; ++i) {
@@ -110,7 +110,7 @@ TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(Read("many/out.txt"), Read("one/out.txt"));
     const std::string err = Read("one/err.txt");
     EXPECT_EQ(err.find("korvexa: line 1: warning: the symbol cannot be read: the text leaves no room"), 0u) << err;
-    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Illegal character in data\n"),
+    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"),
               std::string::npos) << err;
     EXPECT_EQ(Read("many/err.txt"), err);
     const auto files = Shell("cd one && ls");

@@ -183,19 +183,6 @@ Outcome DrawRow(const Row& row, const SymbolOptions& symbol, const DataChecks& c
     return out;
 }
 
-// Rows that may be drawn beside others: their readability check draws at the library's
-// resolution as it is. (A vector file's check draws at a resolution of its own, set for the whole
-// library while it draws, so those rows are drawn one at a time.)
-bool DrawsBesideOthers(const Row& row, const Placement& place, const std::string& pattern) {
-    if (place.sized) return true;
-    const std::string given = row.fields.size() > 1 ? Trim(row.fields[1]) : "";
-    try {
-        return place.FormatFor(given.empty() ? FileName(pattern, row.line) : given).kind == FileFormat::kBitmap;
-    } catch (const UsageError&) {
-        return false;  // it fails where it is drawn, saying why
-    }
-}
-
 // Draws every row, on `jobs` threads at once; the outcomes by row, whatever order they were drawn in.
 std::vector<Outcome> DrawRows(const std::vector<Row>& rows, const SymbolOptions& symbol, const DataChecks& checks,
                               const Placement& place, const std::string& pattern, unsigned jobs) {
@@ -208,29 +195,21 @@ std::vector<Outcome> DrawRows(const std::vector<Row>& rows, const SymbolOptions&
         const std::lock_guard<std::mutex> guard(progressMutex);
         progress.Step(n);
     };
-    std::vector<size_t> beside, alone;
-    for (size_t i = 0; i < rows.size(); ++i) (DrawsBesideOthers(rows[i], place, pattern) ? beside : alone).push_back(i);
     std::atomic<size_t> next{0};
     auto work = [&] {
         // Each thread's files are synced at the end, all together.
         const KvxBOOL syncing = KvxSetFileSync(0);
-        for (size_t k; (k = next.fetch_add(1)) < beside.size();) {
-            outcomes[beside[k]] = DrawRow(rows[beside[k]], symbol, checks, place, pattern);
+        for (size_t i; (i = next.fetch_add(1)) < rows.size();) {
+            outcomes[i] = DrawRow(rows[i], symbol, checks, place, pattern);
             finished();
         }
         KvxSetFileSync(syncing);
     };
     std::vector<std::thread> threads;
-    const size_t helpers = std::min<size_t>(jobs, beside.size()) > 1 ? std::min<size_t>(jobs, beside.size()) - 1 : 0;
+    const size_t helpers = std::min<size_t>(jobs, rows.size()) > 1 ? std::min<size_t>(jobs, rows.size()) - 1 : 0;
     for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
-    const KvxBOOL syncing = KvxSetFileSync(0);
-    for (size_t i : alone) {
-        outcomes[i] = DrawRow(rows[i], symbol, checks, place, pattern);
-        finished();
-    }
-    KvxSetFileSync(syncing);
     return outcomes;
 }
 

@@ -9,20 +9,9 @@
 
 namespace kvx {
 
-KVX_LAZY(GLib, g_file_get_contents);
-KVX_LAZY(GLib, g_file_set_contents_full);
 KVX_LAZY(GLib, g_free);
-KVX_LAZY(GLib, g_key_file_free);
-KVX_LAZY(GLib, g_key_file_get_keys);
-KVX_LAZY(GLib, g_key_file_get_string);
-KVX_LAZY(GLib, g_key_file_get_value);
-KVX_LAZY(GLib, g_key_file_load_from_data);
-KVX_LAZY(GLib, g_key_file_load_from_file);
-KVX_LAZY(GLib, g_key_file_new);
-KVX_LAZY(GLib, g_key_file_set_string);
-KVX_LAZY(GLib, g_key_file_to_data);
 KVX_LAZY(GLib, g_mkdir_with_parents);
 KVX_LAZY(GLib, g_path_get_dirname);
-KVX_LAZY(GLib, g_strfreev);
+KVX_LAZY(GLib, g_utf8_validate);
 
 }  // namespace kvx

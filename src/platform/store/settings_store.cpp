@@ -303,7 +303,8 @@ bool WriteSettingsValues(const std::vector<std::pair<std::string, std::string>>&
         return false;
     }
     {
-        std::unique_ptr<char, decltype(&g_free)> dir(g_path_get_dirname(path.c_str()), &g_free);
+        const auto release = [](char* p) { g_free(p); };
+        std::unique_ptr<char, decltype(release)> dir(g_path_get_dirname(path.c_str()), release);
         if (g_mkdir_with_parents(dir.get(), 0700) != 0) {
             SetLastFileError(errno);
             return false;
