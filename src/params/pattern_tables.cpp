@@ -969,12 +969,6 @@ int CountValue(const PatternTable& table) {
     return value;
 }
 
-std::string_view RowPattern(const PatternTable& table, int row) {
-    if (row < 0 || row >= table.rows) return {};
-    return {table.text + table.header + row * table.rowLength + table.keyWidth,
-            static_cast<size_t>(table.patternLength)};
-}
-
 std::string_view RowKey(const PatternTable& table, int row) {
     if (row < 0 || row >= table.rows) return {};
     return {table.text + table.header + row * table.rowLength, static_cast<size_t>(table.keyWidth)};

@@ -27,8 +27,13 @@ const PatternTable* GetPatternTable(int family);
 // The row count the engine reads: the first two characters of the count line ("105" reads 10).
 int CountValue(const PatternTable& table);
 
-// Pattern of row i of the main section; empty outside the rows.
-std::string_view RowPattern(const PatternTable& table, int row);
+// Pattern of row i of the main section; empty outside the rows. Inline: the encoders read one
+// row for every character they encode.
+inline std::string_view RowPattern(const PatternTable& table, int row) {
+    if (row < 0 || row >= table.rows) return {};
+    return {table.text + table.header + row * table.rowLength + table.keyWidth,
+            static_cast<std::string_view::size_type>(table.patternLength)};
+}
 
 // Key field of row i (key and separating space, or the two- and three-character keys); empty
 // outside the rows.

@@ -4,26 +4,33 @@
 
 namespace kvx {
 
-void AppendWidths(std::string& modules, std::string_view widths, bool firstDark) {
-    // Encoders call this for every character: the runs of up to 16 widths are written into a
-    // local buffer, each as a whole 16-byte block of its colour (a run is at most 9 modules),
-    // and appended at once.
-    static constexpr char kDark[16] = {'1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1'};
-    static constexpr char kLight[16] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
-    constexpr size_t kPart = 16;  // even, so that every part starts with the colour of the first
-    char runs[9 * kPart + sizeof kDark];
-    for (size_t from = 0; from < widths.size(); from += kPart) {
-        char* out = runs;
-        bool dark = firstDark;
-        for (const char w : widths.substr(from, kPart)) {
-            if (w > '0' && w <= '9') {
-                std::memcpy(out, dark ? kDark : kLight, sizeof kDark);
-                out += w - '0';
-            }
-            dark = !dark;
-        }
-        modules.append(runs, static_cast<size_t>(out - runs));
+namespace {
+
+constexpr char kDark[kWidthSlack] = {'1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1'};
+constexpr char kLight[kWidthSlack] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+static_assert(WidthModules('9') <= kWidthSlack, "a run fits in one block");
+
+}  // namespace
+
+char* PutWidths(char* out, std::string_view widths, bool firstDark) {
+    // Encoders call this for every character: a whole block of the run's colour is stored and
+    // the end moved on by the run's width, with no loop over the modules.
+    bool dark = firstDark;
+    for (const char w : widths) {
+        std::memcpy(out, dark ? kDark : kLight, kWidthSlack);
+        out += WidthModules(w);
+        dark = !dark;
     }
+    return out;
+}
+
+void AppendWidths(std::string& modules, std::string_view widths, bool firstDark) {
+    size_t total = 0;
+    for (const char w : widths) total += WidthModules(w);
+    const size_t at = modules.size();
+    modules.resize(at + total + kWidthSlack);
+    PutWidths(modules.data() + at, widths, firstDark);
+    modules.resize(at + total);
 }
 
 void AppendWideNarrow(std::string& modules, std::string_view pattern, int wideModules, bool firstDark) {

@@ -1,5 +1,8 @@
 #include "symbologies/linear/ean_encoder.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "korvexa.h"
 #include "params/symbology_codes.h"
 #include "symbologies/common/modules.h"
@@ -73,50 +76,114 @@ bool UpcENumberSystem1(int32_t code, bool ex1) {
 
 namespace {
 
-// The element widths of a digit in a set (0 A, 1 B, 2 C) after `out`: how many were written, 0
-// for a control byte (passed over) and for a byte that is no digit (errcode 4).
-size_t DigitWidths(char digit, int parity, char* out, int32_t& errcode, const EanTable& table) {
+// Most modules one digit's row can give (four widths of at most nine), and the room a digit is
+// written into.
+constexpr size_t kMaxDigitModules = EanTable::kWidths * WidthModules('9');
+
+// Writes the modules of a digit in a set (0 A, 1 B, 2 C) at out and returns the end: nothing for
+// a control byte (passed over) and for a byte that is no digit (errcode 4). out has room for
+// kMaxDigitModules + kWidthSlack.
+char* PutDigit(char* out, char digit, int parity, int32_t& errcode, const EanTable& table) {
     const auto byte = static_cast<unsigned char>(digit);
-    if (byte < 0x1F) return 0;
+    if (byte < 0x1F) return out;
     const int d = DigitValue(digit);
     const std::string_view widths = d >= 0 ? table.SetAWidths(d) : std::string_view{};
     if (widths.size() != EanTable::kWidths) {
         errcode = KVX_ERR_CHAR;
-        return 0;
+        return out;
     }
-    // Set B is set A mirrored.
-    for (size_t i = 0; i < EanTable::kWidths; ++i) out[i] = parity == 1 ? widths[EanTable::kWidths - 1 - i] : widths[i];
-    return EanTable::kWidths;
+    // Set B is set A mirrored; sets A and B start with a space, set C with a bar.
+    if (parity == 1) {
+        const char mirrored[EanTable::kWidths] = {widths[3], widths[2], widths[1], widths[0]};
+        return PutWidths(out, std::string_view(mirrored, EanTable::kWidths), false);
+    }
+    return PutWidths(out, widths, parity == 2);
 }
+
+// The modules of every digit in sets A, B and C, worked out once from a table with PutDigit:
+// the encoders then write a digit with one copy.
+class DigitModules {
+public:
+    explicit DigitModules(const EanTable& table) : key_(table.SetAWidths(0).data()) {
+        for (int set = 0; set < 3; ++set)
+            for (int d = 0; d < EanTable::kDigits; ++d) {
+                Entry& e = entries_[set][d];
+                char buffer[kMaxDigitModules + kWidthSlack];
+                int32_t errcode = 0;
+                const size_t n = static_cast<size_t>(PutDigit(buffer, static_cast<char>('0' + d), set, errcode, table) - buffer);
+                // A row too long for an entry, or one without four widths: read digit by digit.
+                if (n > sizeof e.modules || errcode != 0) key_ = nullptr;
+                std::memcpy(e.modules, buffer, std::min(n, sizeof e.modules));
+                e.length = n;
+            }
+    }
+    // Whether these are the modules of `table`.
+    bool Of(const EanTable& table) const { return key_ != nullptr && table.SetAWidths(0).data() == key_; }
+    // PutDigit, from the entries.
+    char* Put(char* out, char digit, int parity, int32_t& errcode) const {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(digit) - '0');
+        if (d >= EanTable::kDigits) {
+            if (static_cast<unsigned char>(digit) >= 0x1F) errcode = KVX_ERR_CHAR;  // control bytes pass
+            return out;
+        }
+        const Entry& e = entries_[parity == 1 || parity == 2 ? parity : 0][d];
+        std::memcpy(out, e.modules, sizeof e.modules);
+        return out + e.length;
+    }
+
+private:
+    struct Entry {
+        char modules[8];
+        size_t length;
+    };
+    const char* key_;
+    Entry entries_[3][EanTable::kDigits];
+};
+
+// Writes digits with the entries of the standard table, or digit by digit from another table.
+class DigitWriter {
+public:
+    explicit DigitWriter(const EanTable& table) : table_(table) {
+        static const DigitModules standard(EanTable::Standard());
+        if (standard.Of(table)) cached_ = &standard;
+    }
+    char* Put(char* out, char digit, int parity, int32_t& errcode) const {
+        return cached_ ? cached_->Put(out, digit, parity, errcode) : PutDigit(out, digit, parity, errcode, table_);
+    }
+
+private:
+    const EanTable& table_;
+    const DigitModules* cached_ = nullptr;
+};
 
 }  // namespace
 
 void EncodeEanDigit(char digit, int parity, std::string& modules, int32_t& errcode, const EanTable& table) {
-    char widths[EanTable::kWidths];
-    const size_t n = DigitWidths(digit, parity, widths, errcode, table);
-    // Sets A and B start with a space, set C with a bar.
-    if (n > 0) AppendWidths(modules, std::string_view(widths, n), parity == 2);
+    char buffer[kMaxDigitModules + kWidthSlack];
+    const char* end = DigitWriter(table).Put(buffer, digit, parity, errcode);
+    modules.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 void EncodeEanMain(int leading, int count, std::string_view digits, std::string& modules, int32_t& errcode,
                    const EanTable& table) {
     const std::string_view parity = ParityRow(table, kEanParity13, leading, 6, errcode);
     if (parity.empty()) return;
-    const size_t half = static_cast<size_t>(count / 2);
-    // Each half's widths in one go: every digit has four elements, so the colours run on from
-    // digit to digit (the left half's sets A and B start with a space, the right half's C with a bar).
-    char widths[6 * EanTable::kWidths];
-    auto half_of = [&](size_t from, size_t to, bool right) {
-        size_t n = 0;
-        for (size_t i = from; i < to && i < digits.size() && n + EanTable::kWidths <= sizeof widths; ++i)
-            n += DigitWidths(digits[i], right ? 2 : parity[i] - '0', widths + n, errcode, table);
-        AppendWidths(modules, std::string_view(widths, n), right);
+    const DigitWriter writer(table);
+    // Six digits at most on each side: one parity digit each on the left.
+    const size_t half = static_cast<size_t>(std::clamp(count / 2, 0, 6));
+    // The whole symbol is written into one buffer and appended at once.
+    char buffer[16 + 2 * 6 * kMaxDigitModules + kWidthSlack];
+    char* out = buffer;
+    auto guard = [&out](std::string_view g) {
+        std::memcpy(out, g.data(), g.size());
+        out += g.size();
     };
-    modules += "101";
-    half_of(0, half, false);
-    modules += "01010";
-    half_of(half, 2 * half, true);
-    modules += "101";
+    guard("101");
+    for (size_t i = 0; i < half && i < digits.size(); ++i) out = writer.Put(out, digits[i], parity[i] - '0', errcode);
+    guard("01010");
+    for (size_t i = half; i < 2 * half && i < digits.size(); ++i) out = writer.Put(out, digits[i], 2, errcode);
+    guard("101");
+    modules.append(buffer, static_cast<size_t>(out - buffer));
 }
 
 void EncodeUpcE(int check, std::string_view sixDigits, bool numberSystem1, std::string& modules, int32_t& errcode,
@@ -159,22 +226,27 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
         if (!achk) s.errcode = VerifyEanCheckDigit(digits);
         return s.errcode == 0;
     };
-    std::string symbol;
-    symbol.reserve(128);
+    // Once the data passed its tests, the modules go straight into the result: quiet zone, main
+    // symbol, add-on, quiet zone. A symbol refused before stays without modules.
+    auto modules = [&s, addonDigits]() -> std::string& {
+        s.modules.reserve(2 * kQuiet.size() + 95 + (addonDigits ? kAddOnGap.size() + 47 : 0));
+        s.modules.assign(kQuiet);
+        return s.modules;
+    };
     int32_t err = 0;
     switch (layout) {
         case EanLayout::kEan13:
             if (m.size() != 13) return fail(KVX_ERR_LENGTH);
             if (!verify(m)) return s;
             if (DigitValue(m[0]) < 0) return fail(KVX_ERR_CHAR);
-            EncodeEanMain(DigitValue(m[0]), 12, std::string_view(m).substr(1), symbol, err, table);
+            EncodeEanMain(DigitValue(m[0]), 12, std::string_view(m).substr(1), modules(), err, table);
             break;
         case EanLayout::kEan8:
         case EanLayout::kUpcA: {
             const size_t n = layout == EanLayout::kEan8 ? 8 : 12;
             if (m.size() != n) return fail(KVX_ERR_LENGTH);
             if (!verify(m)) return s;
-            EncodeEanMain(0, static_cast<int>(n), m, symbol, err, table);
+            EncodeEanMain(0, static_cast<int>(n), m, modules(), err, table);
             break;
         }
         case EanLayout::kUpcE: {
@@ -193,15 +265,12 @@ EanSymbol BuildEanSymbol(int32_t code, int addonDigits, const EanCheckResult& ch
                     return fail(KVX_ERR_DATA);
             }
             if (DigitValue(m[6]) < 0) return fail(KVX_ERR_CHAR);
-            EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, symbol, err, table);
+            EncodeUpcE(DigitValue(m[6]), std::string_view(m).substr(0, 6), ns1, modules(), err, table);
             break;
         }
         case EanLayout::kNone:
             return fail(KVX_ERR_CODE);
     }
-    s.modules.reserve(2 * kQuiet.size() + symbol.size() + (addonDigits ? 9 + 47 : 0));
-    s.modules.assign(kQuiet);
-    s.modules += symbol;
     if (addonDigits == 0) {
         s.modules += kQuiet;
     } else {
