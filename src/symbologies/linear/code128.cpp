@@ -1,5 +1,6 @@
 #include "symbologies/linear/code128.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "korvexa.h"
@@ -15,9 +16,11 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 unsigned char At(std::string_view s, size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
 
 // Character classes of the full optimiser.
-constexpr int8_t kCommon = 0, kSetAOnly = 1, kSetBOnly = 2, kDigit = 3, kFnc1Class = -1;
+// (A type of its own, not a character type: the compiler need not assume that writing a class
+// changes the optimiser's other state.)
+enum Class : int8_t { kCommon = 0, kSetAOnly = 1, kSetBOnly = 2, kDigit = 3, kFnc1Class = -1 };
 
-int8_t FirstClass(unsigned char c) {
+constexpr Class ClassOf(unsigned char c) {
     if (c == kFnc1) return kFnc1Class;
     if (c < 0x20 || (c >= 0x80 && c <= 0xC3)) return kSetAOnly;
     if (c >= 0x60 && c <= 0x7F) return kSetBOnly;
@@ -26,38 +29,107 @@ int8_t FirstClass(unsigned char c) {
     return kCommon;  // 0x20..0x5F, 0xC4 and the other internal codes
 }
 
-int8_t SecondClass(unsigned char c) { return IsDigit(c) ? kDigit : FirstClass(c); }
+// Both classifications of every byte, looked up: the optimiser classifies each character twice.
+struct ClassTables {
+    Class first[256];   // digits common
+    Class second[256];  // digits their own class
+};
+constexpr ClassTables MakeClassTables() {
+    ClassTables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.first[c] = ClassOf(static_cast<unsigned char>(c));
+        t.second[c] = c >= '0' && c <= '9' ? kDigit : t.first[c];
+    }
+    return t;
+}
+constexpr ClassTables kClasses = MakeClassTables();
 
-// The full optimiser's working string with its class array kept in step.
+Class FirstClass(unsigned char c) { return kClasses.first[c]; }
+Class SecondClass(unsigned char c) { return kClasses.second[c]; }
+
+// The full optimiser's working string with its class array kept in step. Both have room for a
+// set change before every character and zeros after the end, so that the look-ahead reads past
+// the end without a test and inserting never reallocates. The data starts one place into its
+// array, where the start code goes without moving it.
 class Working {
 public:
-    // Room for a set change before every character, so that inserting never moves the strings.
-    explicit Working(std::string& s) : s_(s) {
-        s_.reserve(2 * s_.size() + 2);
-        cls_.reserve(2 * s_.size() + 2);
+    explicit Working(const std::string& s) : size_(s.size()) {
+        // The start code, one change per character at most, and the look-ahead's zeros.
+        Allocate(1 + 2 * size_ + 2 + kLookAhead);
+        ch_ = chStorage_ + 1;
+        std::memcpy(ch_, s.data(), size_);
     }
-    size_t size() const { return s_.size(); }
-    unsigned char ch(size_t i) const { return At(s_, i); }
-    int8_t cls(size_t i) const { return i < cls_.size() ? cls_[i] : 0; }
-    void setCls(size_t i, int8_t c) { cls_[i] = c; }
-    void resizeClasses() { cls_.resize(s_.size(), 0); }
+    size_t size() const { return size_; }
+    unsigned char ch(size_t i) const { return ch_[i]; }
+    Class cls(size_t i) const { return cls_[i]; }
+    void setCls(size_t i, Class c) { cls_[i] = c; }
+    // Whether the classes at i to i + 3 are all digits.
+    bool fourDigitsAt(size_t i) const {
+        return cls_[i] == kDigit && cls_[i + 1] == kDigit && cls_[i + 2] == kDigit && cls_[i + 3] == kDigit;
+    }
+    // The start code before the data; the class array stays where it is.
+    void prefix(unsigned char code) {
+        if (ch_ == chStorage_) Grow();
+        --ch_;
+        ch_[0] = code;
+        ++size_;
+    }
     // The inserted position keeps a copy of the class that was there.
     void insert(size_t i, unsigned char code) {
-        s_.insert(s_.begin() + static_cast<std::ptrdiff_t>(i), static_cast<char>(code));
-        cls_.insert(cls_.begin() + static_cast<std::ptrdiff_t>(i), cls(i));
+        if (static_cast<size_t>(ch_ - chStorage_) + size_ + 1 + kLookAhead > capacity_) Grow();
+        std::memmove(ch_ + i + 1, ch_ + i, size_ - i);
+        std::memmove(cls_ + i + 1, cls_ + i, (size_ - i) * sizeof(Class));
+        ch_[i] = code;
+        ++size_;
     }
+    void copyTo(std::string& s) const { s.assign(reinterpret_cast<const char*>(ch_), size_); }
 
 private:
-    std::string& s_;
-    std::vector<int8_t> cls_;
+    static constexpr size_t kLookAhead = 8;  // StepAB looks four classes ahead
+    static constexpr size_t kInline = 256;   // data of up to 122 characters needs no heap block
+
+    // Zeroed arrays of the capacity; the pointers to them.
+    void Allocate(size_t capacity) {
+        capacity_ = capacity;
+        if (capacity <= kInline) {
+            std::memset(chInline_, 0, capacity);
+            std::fill_n(clsInline_, capacity, kCommon);
+            chStorage_ = chInline_;
+            cls_ = clsInline_;
+        } else {
+            chHeap_.assign(capacity, 0);
+            clsHeap_.assign(capacity, kCommon);
+            chStorage_ = chHeap_.data();
+            cls_ = clsHeap_.data();
+        }
+    }
+    // Never needed by the bound above; kept so that nothing can be written past the arrays.
+    void Grow() {
+        std::vector<unsigned char> ch(ch_, ch_ + size_);
+        std::vector<Class> cls(cls_, cls_ + size_);
+        Allocate(1 + 2 * capacity_ + kLookAhead);
+        ch_ = chStorage_ + 1;
+        std::copy(ch.begin(), ch.end(), ch_);
+        std::copy(cls.begin(), cls.end(), cls_);
+    }
+
+    unsigned char chInline_[kInline];
+    Class clsInline_[kInline];
+    std::vector<unsigned char> chHeap_;
+    std::vector<Class> clsHeap_;
+    unsigned char* chStorage_ = nullptr;
+    unsigned char* ch_ = nullptr;
+    Class* cls_ = nullptr;
+    size_t size_;
+    size_t capacity_ = 0;
 };
 
 // One step of sets A and B at position i; returns the next position. membershipOnly leaves out
 // the switch to set C (used where the position has no look-ahead of its own otherwise).
-size_t StepAB(Working& w, size_t i, int& set, bool membershipOnly) {
-    const int8_t own = set == kCode128SetA ? kSetAOnly : kSetBOnly;
-    const int8_t other = set == kCode128SetA ? kSetBOnly : kSetAOnly;
-    if (!membershipOnly && w.cls(i + 1) + w.cls(i + 2) + w.cls(i + 3) + w.cls(i + 4) == 4 * kDigit) {
+inline size_t StepAB(Working& w, size_t i, int& set, bool membershipOnly) {
+    const Class own = set == kCode128SetA ? kSetAOnly : kSetBOnly;
+    const Class other = set == kCode128SetA ? kSetBOnly : kSetAOnly;
+    if (!membershipOnly && w.fourDigitsAt(i + 1)) {
         w.insert(i + 1, kCodeC);
         set = kCode128SetC;
         return i + 6;
@@ -74,14 +146,14 @@ size_t StepAB(Working& w, size_t i, int& set, bool membershipOnly) {
     return i + 1;
 }
 
-size_t StepC(Working& w, size_t i, int& set) {
+inline size_t StepC(Working& w, size_t i, int& set) {
     if (w.cls(i) == kDigit && w.cls(i + 1) == kDigit) return i + 2;
     if (w.cls(i) == kDigit && i + 1 == w.size()) {
         w.insert(i, kCodeA);  // lone final digit
         set = kCode128SetA;
         return i + 1;
     }
-    const int8_t own = FirstClass(w.ch(i));
+    const Class own = FirstClass(w.ch(i));
     const bool toA = own == kSetAOnly || (own != kSetBOnly && w.cls(i + 1) == kSetAOnly);
     w.insert(i, toA ? kCodeA : c128::kCodeB);
     set = toA ? kCode128SetA : kCode128SetB;
@@ -123,14 +195,15 @@ void OptimiseCode128(std::string& s) {
         else if (first == kStartC) set = kCode128SetC;
         else return;  // any other leading internal code: taken as written
         givenStart = true;
-        w.resizeClasses();
     } else {
-        w.resizeClasses();
-        for (size_t i = 0; i < w.size(); ++i) w.setCls(i, FirstClass(w.ch(i)));
-        int8_t firstSpecific = kCommon;
+        // The first classification decides the start; of it only the first character's class
+        // stays (index 0), the second classification replaces the others.
+        w.setCls(0, FirstClass(w.ch(0)));
+        Class firstSpecific = kCommon;
         for (size_t i = 0; i < w.size(); ++i) {
-            if (w.cls(i) == kSetAOnly || w.cls(i) == kSetBOnly) {
-                firstSpecific = w.cls(i);
+            const Class c = FirstClass(w.ch(i));
+            if (c == kSetAOnly || c == kSetBOnly) {
+                firstSpecific = c;
                 break;
             }
         }
@@ -146,15 +219,14 @@ void OptimiseCode128(std::string& s) {
             set = kCode128SetA;
         }
         // Index 0 keeps the first data character's class; the prefix shifts only the string.
-        s.insert(s.begin(), static_cast<char>(start));
-        w.resizeClasses();
+        w.prefix(start);
     }
 
     for (size_t i = 1; i < w.size(); ++i) w.setCls(i, SecondClass(w.ch(i)));
 
     // An odd digit run of five or more after a non-digit leaves its last digit to sets A/B.
     for (size_t i = 1; i + 1 < w.size(); ++i) {
-        const int8_t c = w.cls(i);
+        const Class c = w.cls(i);
         if (c >= kCommon && c <= kSetBOnly && w.cls(i + 1) == kDigit) {
             size_t n = 0;
             while (w.cls(i + 1 + n) == kDigit && i + 1 + n < w.size()) ++n;
@@ -164,9 +236,9 @@ void OptimiseCode128(std::string& s) {
     }
 
     // Common characters take the set of the last set-specific character before them.
-    int8_t t = set == kCode128SetA ? kSetAOnly : set == kCode128SetB ? kSetBOnly : kDigit;
+    Class t = set == kCode128SetA ? kSetAOnly : set == kCode128SetB ? kSetBOnly : kDigit;
     for (size_t i = 0; i < w.size(); ++i) {
-        const int8_t c = w.cls(i);
+        const Class c = w.cls(i);
         if (c == t) continue;
         if (c == kSetAOnly || c == kSetBOnly) {
             t = c;
@@ -188,6 +260,7 @@ void OptimiseCode128(std::string& s) {
         }
         i = set == kCode128SetC ? StepC(w, i, set) : StepAB(w, i, set, false);
     }
+    w.copyTo(s);
 }
 
 void OptimiseCode128BC(std::string& s) {
@@ -391,11 +464,17 @@ void Build(std::string_view prepared, bool gs1, int32_t& errcode, std::string* m
         modules->assign(1 + Code128Table::kModules * (prepared.size() + 3) + kCode128Stop.size() + 1, '0');
         out = modules->data() + 1;
     }
+    // The rows are evenly spaced and every pattern has the same length: each symbol character is
+    // one copy of known size from a place worked out here (written modules could otherwise be the
+    // table's own fields, for all the compiler knows, and the table be read anew every time).
+    const char* const row0 = table.Pattern(0).data();
+    const ptrdiff_t rowStep = table.Pattern(1).data() - row0;
+    const bool fixedRows = table.Pattern(0).size() == Code128Table::kModules &&
+                           table.Pattern(Code128Table::kValues - 1).data() == row0 + (Code128Table::kValues - 1) * rowStep;
     auto put = [&](int v) {
-        if (out == nullptr) return;
-        const std::string_view pattern = table.Pattern(v);
-        std::memcpy(out, pattern.data(), pattern.size());
-        out += pattern.size();
+        if (out == nullptr || !fixedRows) return;
+        std::memcpy(out, row0 + v * rowStep, Code128Table::kModules);
+        out += Code128Table::kModules;
     };
     auto emit = [&](int v) {
         if (values != nullptr) values->push_back(v);
