@@ -50,9 +50,10 @@ void DecodeOptions(const BarParams& p, EngineState& e) {
     }
 }
 
-// The font fields taken from the host; the frame sets height, escapement and the rest.
-LOGFONTA HostFont(const LOGFONTA& host) {
-    LOGFONTA f{};
+// The font fields taken from the host; the frame sets height, escapement and the rest. Written
+// in place: a record copied whole just after its fields were written waits for those writes.
+void SetHostFont(const LOGFONTA& host, LOGFONTA& f) {
+    f = LOGFONTA{};
     f.lfHeight = host.lfHeight;
     f.lfWidth = static_cast<LONG>(Clamp(host.lfWidth, -kMaxUnits, kMaxUnits));
     f.lfWeight = host.lfWeight;
@@ -63,7 +64,6 @@ LOGFONTA HostFont(const LOGFONTA& host) {
     f.lfPitchAndFamily = host.lfPitchAndFamily;
     std::memcpy(f.lfFaceName, host.lfFaceName, LF_FACESIZE);
     f.lfFaceName[LF_FACESIZE - 1] = '\0';
-    return f;
 }
 
 // A device context in a fixed mapping mode (MM_TEXT, the metric and English modes) has no
@@ -217,7 +217,6 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     // 4. font and orientation
     static constexpr LOGFONTA kNoFont{};
     const LOGFONTA& hostFont = font ? *font : kNoFont;
-    LOGFONTA lf = HostFont(hostFont);
     // Values above 2 turn the symbol by 180 degrees; PostScript is recorded horizontally.
     // -1 is the engine's own value for the turn; other negative values draw horizontally.
     e.orientation = e.psRecording ? 0 : params->orien > 2 ? -1 : params->orien < -1 ? 0 : params->orien;
@@ -236,7 +235,7 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
 
     // 7. the font height is positive
     const int32_t fontHeightPoints =
-        static_cast<int32_t>(Clamp(std::llabs(int64_t{lf.lfHeight}), 0, 2 * int64_t{kMaxFontPoints}));
+        static_cast<int32_t>(Clamp(std::llabs(int64_t{hostFont.lfHeight}), 0, 2 * int64_t{kMaxFontPoints}));
 
     // 8.-9. hooks of the code (ITF widening, book-number redirection)
     std::string elements;
@@ -329,13 +328,14 @@ int32_t EngineDraw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const L
     b.textHeight = e.textHeight;
 
     // 14. font
+    LOGFONTA& lf = e.font;
+    SetHostFont(hostFont, lf);
     lf.lfHeight = e.textHeight;
     lf.lfEscapement = Escapement(e.orientation);
     lf.lfOrientation = 0;
     lf.lfClipPrecision = CLIP_LH_ANGLES | CLIP_STROKE_PRECIS;
     lf.lfUnderline = 0;
     lf.lfStrikeOut = 0;
-    e.font = lf;
     GdiObject hfont(draws ? win::CreateFontIndirectA(&lf) : nullptr);
     // Objects of the drawing; the selections end before the objects are deleted.
     GdiObject barPen, barBrush, bgPen, bgBrush;

@@ -1,6 +1,7 @@
 #include "engine/text_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -32,12 +33,40 @@ std::string PrintableText(std::string_view text) {
     return out;
 }
 
-void StoreText(BarParams* params, std::string_view text) {
-    size_t n = 0;
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u <= 0x7E && n < sizeof params->text - 1) params->text[n++] = c;
+namespace {
+
+bool Printable(char c) { return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20; }
+
+// Whether every character is printable (0x20 to 0x7E), eight at a time: a byte below 0x20 or
+// above 0x7E sets its top bit in one of the two words (the second may also flag a byte next to
+// one above 0x7E, which only sends the text the slow way).
+bool AllPrintable(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, text.data() + i, sizeof x);
+        const uint64_t below = (x - 0x20 * kOnes) & ~x & kHigh;
+        const uint64_t above = ((x + (0x7F - 0x7E) * kOnes) | x) & kHigh;
+        if ((below | above) != 0) return false;
     }
+    for (; i < text.size(); ++i)
+        if (!Printable(text[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void StoreText(BarParams* params, std::string_view text) {
+    // Most texts are all printable and fit: copied at once.
+    if (text.size() < sizeof params->text && AllPrintable(text)) {
+        std::memcpy(params->text, text.data(), text.size());
+        params->text[text.size()] = '\0';
+        return;
+    }
+    size_t n = 0;
+    for (const char c : text)
+        if (Printable(c) && n < sizeof params->text - 1) params->text[n++] = c;
     params->text[n] = '\0';
 }
 

@@ -246,6 +246,31 @@ TEST_F(TextRendererTest, OnlyPrintableCharactersAreReportedAndDrawn) {
     EXPECT_STREQ(p.text, "x~");
 }
 
+// The text field is filled eight characters at a time when every character is printable: the
+// edges of the printable range in every place of a word, and texts that fill the field.
+TEST_F(TextRendererTest, ReportedTextKeepsPrintableCharactersInLongTexts) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Row {
+        std::string text, reported;
+        const char* why;
+    } rows[] = {
+        {letters, letters, "whole words of printable characters"},
+        {" ~ ~ ~ ~ ~ ~ ~ ~ ~", " ~ ~ ~ ~ ~ ~ ~ ~ ~", "0x20 and 0x7E are printable"},
+        {"ABCDEFG\x1fHIJKLMNOP", "ABCDEFGHIJKLMNOP", "0x1F at the end of the first word"},
+        {"ABCDEFGHIJKLMN\x7fOPQ", "ABCDEFGHIJKLMNOPQ", "0x7F inside the second word"},
+        {"\x80" "BCDEFGHIJ", "BCDEFGHIJ", "0x80 at the start"},
+        {"~\xff~~~~~~~~~~", "~~~~~~~~~~~", "0xFF beside 0x7E"},
+        {"ABCDEFGHIJKLMNO\t", "ABCDEFGHIJKLMNO", "a control character last, past the words"},
+        {std::string(83, 'x'), std::string(83, 'x'), "a full field"},
+        {std::string(90, 'y'), std::string(83, 'y'), "a longer text is cut to the field"},
+        {std::string(10, '\x01') + std::string(80, 'z'), std::string(80, 'z'), "only printable characters count"},
+    };
+    for (const Row& r : rows) {
+        Texts({0, 0, 1000, 400}, r.text);
+        EXPECT_EQ(std::string(p.text), r.reported) << r.why;
+    }
+}
+
 TEST_F(TextRendererTest, DropLastLeavesTheReportedTextWhole) {
     const auto texts = Texts({0, 0, 1000, 400}, "12345", true);
     ASSERT_EQ(texts.size(), 1u);

@@ -6,8 +6,6 @@ namespace kvx {
 
 namespace {
 
-constexpr int kGs1Weights[] = {3, 1};
-
 template <typename ValueAt>
 int64_t Sum(size_t n, ValueAt value, std::span<const int> weights, WeightsFrom from) {
     if (weights.empty()) return 0;
@@ -46,7 +44,17 @@ int WeightedModulo(std::span<const int> values, std::span<const int> weights, in
 }
 
 int Gs1CheckDigit(std::string_view digits) {
-    const int64_t sum = WeightedSum(digits, kGs1Weights, WeightsFrom::kRight);
+    // The weights 3, 1, 3, ... from the right: the two sums apart, weighted once. Every EAN and
+    // GS1 drawing computes this.
+    auto value = [&](size_t i) { return static_cast<unsigned char>(digits[i]) - '0'; };
+    int64_t three = 0, one = 0;
+    size_t k = digits.size();
+    for (; k >= 2; k -= 2) {
+        three += value(k - 1);
+        one += value(k - 2);
+    }
+    if (k == 1) three += value(0);
+    const int64_t sum = 3 * three + one;
     return static_cast<int>(((sum + 9) / 10) * 10 - sum);
 }
 

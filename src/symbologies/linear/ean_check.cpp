@@ -103,8 +103,8 @@ std::string UpcECheckSource(std::string_view sixDigits, bool numberSystem1) {
 EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
     EanCheckResult r;
     const bool upcE = in.code == kUpcE || in.code == kUpcEPlus2 || in.code == kUpcEPlus5;
-    auto checkSource = [&](std::string_view main) {
-        return upcE ? UpcECheckSource(main, in.ex1) : std::string(main);
+    auto checkDigit = [&](std::string_view main) {
+        return static_cast<char>('0' + (upcE ? Gs1CheckDigit(UpcECheckSource(main, in.ex1)) : Gs1CheckDigit(main)));
     };
     if (in.addonDigits > 0) {
         if (static_cast<int32_t>(data.size()) != in.dlen || data.size() < static_cast<size_t>(in.addonDigits)) {
@@ -119,7 +119,7 @@ EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
                 r.errcode = KVX_ERR_LENGTH;
                 return r;
             }
-            r.main += static_cast<char>('0' + Gs1CheckDigit(checkSource(r.main)));
+            r.main += checkDigit(r.main);
         }
         r.addOn += AddOnParityDigit(r.addOn);
         return r;
@@ -130,7 +130,7 @@ EanCheckResult RunEanCheckStep(const EanCheckInput& in, std::string_view data) {
             r.errcode = KVX_ERR_LENGTH;
             return r;
         }
-        r.main += static_cast<char>('0' + Gs1CheckDigit(checkSource(r.main)));
+        r.main += checkDigit(r.main);
     }
     return r;
 }
