@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -80,17 +81,21 @@ int DistanceSymbol(size_t distance, Code& extra) {
 // until the tree is that shallow); a symbol of frequency 0 gets no code. At least two symbols
 // must have a frequency, so that the code is complete, as inflaters demand.
 void CodeLengths(const uint32_t* frequency, int n, int maxBits, uint8_t* lengths) {
+    static_assert(kLiteralSymbols <= 0x200, "a symbol fits in the low nine bits of a sort key");
     // Only the parts of the arrays that are written are read: they are left unset (this runs
     // three times for every image).
     std::array<uint64_t, kLiteralSymbols> weight;
     for (int i = 0; i < n; ++i) weight[static_cast<size_t>(i)] = frequency[i];
     for (;;) {
-        std::array<int, kLiteralSymbols> leaves;
+        // The used symbols by weight, equal weights in symbol order: sorted as weight and symbol
+        // in one number (a stable sort by weight would take a heap block each time).
+        std::array<uint64_t, kLiteralSymbols> keys;
         int used = 0;
         for (int i = 0; i < n; ++i)
-            if (weight[static_cast<size_t>(i)] > 0) leaves[static_cast<size_t>(used++)] = i;
-        std::stable_sort(leaves.begin(), leaves.begin() + used,
-                         [&](int a, int b) { return weight[static_cast<size_t>(a)] < weight[static_cast<size_t>(b)]; });
+            if (weight[static_cast<size_t>(i)] > 0) keys[static_cast<size_t>(used++)] = weight[static_cast<size_t>(i)] << 9 | static_cast<uint64_t>(i);
+        std::sort(keys.begin(), keys.begin() + used);
+        std::array<int, kLiteralSymbols> leaves;
+        for (int i = 0; i < used; ++i) leaves[static_cast<size_t>(i)] = static_cast<int>(keys[static_cast<size_t>(i)] & 0x1FF);
         // Nodes: the leaves by weight, then the inner nodes in the order they are made, which is
         // also by weight; each time the two lightest of both queues are joined.
         std::array<uint64_t, 2 * kLiteralSymbols> w;
@@ -184,9 +189,18 @@ private:
 struct Adler {
     uint32_t a = 1, b = 0;
     void Add(const uint8_t* p, size_t n) {
+        static_assert(kAdlerBlock % 4 == 0);
         while (n > 0) {
             const size_t block = std::min(n, kAdlerBlock);
-            for (size_t i = 0; i < block; ++i) {
+            size_t i = 0;
+            // Four bytes a step, b's share worked out from their running sums: a + p0, a + p0 + p1, ...
+            // added to b one after the other is 4a + 4 p0 + 3 p1 + 2 p2 + p3.
+            for (; i + 4 <= block; i += 4) {
+                const uint32_t s1 = p[i], s2 = s1 + p[i + 1], s3 = s2 + p[i + 2], s4 = s3 + p[i + 3];
+                b += 4 * a + s1 + s2 + s3 + s4;
+                a += s4;
+            }
+            for (; i < block; ++i) {
                 a += p[i];
                 b += a;
             }
@@ -207,6 +221,35 @@ struct Adler {
     }
 };
 
+// Eight bytes read as one number have the first byte lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// How many of the n bytes from p on equal those from q on, eight at a time.
+size_t SameBytes(const uint8_t* p, const uint8_t* q, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, q + i, 8);
+        if (a != b) return i + static_cast<size_t>(std::countr_zero(a ^ b) / 8);  // the first byte that differs
+    }
+    while (i < n && p[i] == q[i]) ++i;
+    return i;
+}
+
+// How many of the n bytes from p on are v, eight at a time.
+size_t BytesOf(const uint8_t* p, uint8_t v, size_t n) {
+    const uint64_t all = 0x0101010101010101ull * v;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a;
+        std::memcpy(&a, p + i, 8);
+        if (a != all) return i + static_cast<size_t>(std::countr_zero(a ^ all) / 8);
+    }
+    while (i < n && p[i] == v) ++i;
+    return i;
+}
+
 // The greedy matcher: literals and copies (of the byte before, or of the row above), as tokens.
 // Room is made once per row or copy, then tokens are stored without a check each.
 class Tokens {
@@ -226,16 +269,21 @@ public:
         Room(n);  // a token covers at least one byte
         const uint8_t* copyFrom = RowCopies() ? above : nullptr;
         for (size_t i = 0; i < n;) {
+            // Only lengths of three bytes or more count: shorter ones are not measured.
+            constexpr size_t kMin = kMinMatch;
+            const bool room = i + kMin <= n;
             size_t run = 0;
-            if (i > 0 || above != nullptr) {
+            if (room && (i > 0 || above != nullptr)) {
                 const uint8_t before = i > 0 ? row[i - 1] : above[n - 1];
-                while (i + run < n && row[i + run] == before) ++run;
+                if (row[i] == before && row[i + 1] == before && row[i + 2] == before)
+                    run = kMin + BytesOf(row + i + kMin, before, n - i - kMin);
             }
             size_t copy = 0;
-            if (copyFrom != nullptr)
-                while (i + copy < n && row[i + copy] == copyFrom[i + copy]) ++copy;
+            if (room && copyFrom != nullptr && row[i] == copyFrom[i] && row[i + 1] == copyFrom[i + 1] &&
+                row[i + 2] == copyFrom[i + 2])
+                copy = kMin + SameBytes(row + i + kMin, copyFrom + i + kMin, n - i - kMin);
             const size_t longest = std::max(run, copy);
-            if (longest >= static_cast<size_t>(kMinMatch)) {
+            if (longest >= kMin) {
                 Piece(longest, run >= copy);
                 i += longest;
             } else {
