@@ -46,6 +46,12 @@ void FillLogical(Dc* d, int left, int top, int right, int bottom, COLORREF colou
 }  // namespace
 
 void DrawRectangle(Dc* d, const Pen& pen, const Brush& brush, int left, int top, int right, int bottom) {
+    // Outline and interior in one colour (every bar a symbol draws): a recorded FillRect, the
+    // rectangle mapped once.
+    if (pen.style != PS_NULL && brush.style != BS_NULL && brush.colour == pen.colour) {
+        FillLogical(d, left, top, right, bottom, brush.colour);
+        return;
+    }
     RECT r = ToDeviceRect(d->st.map, left, top, right, bottom);
     // The outline covers the pixels from left/top to right-1/bottom-1; without a pen the
     // interior is what is filled, one pixel short at the right and the bottom.
@@ -59,10 +65,6 @@ void DrawRectangle(Dc* d, const Pen& pen, const Brush& brush, int left, int top,
         w = static_cast<int>(std::min<int64_t>(scaled, int64_t{1} << 29));
     }
     if (w < 1) w = 1;
-    if (brush.style != BS_NULL && brush.colour == pen.colour) {
-        FillLogical(d, left, top, right, bottom, brush.colour);  // outline and interior in one colour: a recorded FillRect
-        return;
-    }
     if (brush.style != BS_NULL) FillOn(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush.colour);
     const int wx = std::min(w, (r.right - r.left + 1) / 2), wy = std::min(w, (r.bottom - r.top + 1) / 2);
     FillOn(d, RECT{r.left, r.top, r.right, r.top + wy}, pen.colour);
