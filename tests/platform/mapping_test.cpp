@@ -65,13 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, MappingTest, ::testing::ValuesIn(kCases));
 
 class MappingStateTest : public PlatformTest {};
 
-// The rounding division takes 64 bits where the numbers allow: it must round exactly as the
-// 128-bit form, halves up, on both sides of zero and at the edge of the narrow range.
+// The rounding division takes 32 or 64 bits where the numbers allow: it must round exactly as
+// the 128-bit form, halves up, on both sides of zero and at the edges of both narrow ranges.
 TEST(RoundDivision, NarrowFormRoundsAsTheWideOne) {
-    const int64_t edge = int64_t{1} << 61;
-    const __int128 nums[] = {0, 1, -1, 2, -2, 3, -3, 7, -7, 12345, -12345, edge - 1, -(edge - 1), edge, -edge,
-                             __int128{INT64_MAX}, __int128{INT64_MIN}, __int128{1} << 70, -(__int128{1} << 70)};
-    const int64_t dens[] = {1, -1, 2, -2, 3, -3, 4, 5000, -5000, 7919, edge - 1, -(edge - 1), edge, INT64_MAX};
+    const int64_t edge = int64_t{1} << 61, small = int64_t{1} << 29;
+    const __int128 nums[] = {0, 1, -1, 2, -2, 3, -3, 7, -7, 12345, -12345, small - 1, -(small - 1), small, -small,
+                             edge - 1, -(edge - 1), edge, -edge, __int128{INT64_MAX}, __int128{INT64_MIN},
+                             __int128{1} << 70, -(__int128{1} << 70)};
+    const int64_t dens[] = {1, -1, 2, -2, 3, -3, 4, 5000, -5000, 7919, small - 1, -(small - 1), small, -small,
+                            edge - 1, -(edge - 1), edge, INT64_MAX};
     for (__int128 n : nums)
         for (int64_t d : dens)
             EXPECT_EQ(kvx::gdi::RoundDiv(n, d), kvx::gdi::RoundDivWide(n, d))
@@ -79,7 +81,9 @@ TEST(RoundDivision, NarrowFormRoundsAsTheWideOne) {
     uint64_t seed = 7;
     for (int i = 0; i < 20000; ++i) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        const int64_t n = static_cast<int64_t>(seed >> 20) - (int64_t{1} << 43);
+        // Every other one about the 32-bit form's edge.
+        const int64_t n = i % 2 ? static_cast<int64_t>(seed >> 20) - (int64_t{1} << 43)
+                                : static_cast<int64_t>(seed >> 33) - (int64_t{1} << 30);
         const int64_t d = static_cast<int64_t>((seed >> 7) % 20001) - 10000;
         if (d == 0) continue;
         ASSERT_EQ(kvx::gdi::RoundDiv(n, d), kvx::gdi::RoundDivWide(n, d)) << n << " / " << d;

@@ -26,34 +26,29 @@ struct Mapping {
 // num / den rounded to the nearest integer, halves towards plus infinity (GDI's fixed-point rounding).
 // Wide enough for any 32-bit coordinate times any 32-bit extent; the result saturates at 64 bits.
 int64_t RoundDivWide(__int128 num, int64_t den);
-// The same; in 64 bits when the numbers allow, as every coordinate of a drawing does: a 128-bit
-// division per coordinate showed in the time of small bitmaps.
+// n / d rounded as RoundDivWide does, in the width of Int; 2 n + d and 2 d must fit in it.
+template <class Int>
+Int RoundDivIn(Int n, Int d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const Int top = 2 * n + d, twice = 2 * d;
+    Int q = top / twice;
+    if (top % twice != 0 && top < 0) --q;
+    return q;
+}
+// The same as RoundDivWide; in 64 bits when the numbers allow, as every coordinate of a drawing
+// does (a 128-bit division per coordinate showed in the time of small bitmaps), and in 32 bits,
+// the quicker division, when they are as small as a drawing's coordinates and extents mostly are.
 inline int64_t RoundDiv(__int128 num, int64_t den) {
-    // A drawing's coordinates and extents are small: a 32-bit division is the quicker one.
-    constexpr int32_t kSmall = int32_t{1} << 29;  // 2 num + den stays within 32 bits
-    if (num > -kSmall && num < kSmall && den > -kSmall && den < kSmall && den != 0) {
-        int32_t n = static_cast<int32_t>(num), d = static_cast<int32_t>(den);
-        if (d < 0) {
-            n = -n;
-            d = -d;
-        }
-        const int32_t top = 2 * n + d, twice = 2 * d;
-        int32_t q = top / twice;
-        if (top % twice != 0 && top < 0) --q;
-        return q;
-    }
-    constexpr int64_t kNarrow = int64_t{1} << 61;  // 2 num + den stays within 64 bits
-    if (num > -kNarrow && num < kNarrow && den > -kNarrow && den < kNarrow && den != 0) {
-        int64_t n = static_cast<int64_t>(num), d = den;
-        if (d < 0) {
-            n = -n;
-            d = -d;
-        }
-        const int64_t top = 2 * n + d, twice = 2 * d;
-        int64_t q = top / twice;
-        if (top % twice != 0 && top < 0) --q;
-        return q;
-    }
+    constexpr int32_t kSmall = int32_t{1} << 29;   // 2 num + den stays within 32 bits
+    constexpr int64_t kNarrow = int64_t{1} << 61;  // and within 64 bits
+    if (den == 0) return RoundDivWide(num, den);
+    if (num > -kSmall && num < kSmall && den > -kSmall && den < kSmall)
+        return RoundDivIn(static_cast<int32_t>(num), static_cast<int32_t>(den));
+    if (num > -kNarrow && num < kNarrow && den > -kNarrow && den < kNarrow)
+        return RoundDivIn(static_cast<int64_t>(num), den);
     return RoundDivWide(num, den);
 }
 
