@@ -12,7 +12,7 @@ namespace {
 constexpr int64_t kCode128WidthLimit = 16500;
 
 struct Row {
-    const char* name;
+    char name[sizeof SymbologyDescriptor::name];  // zeros after the name: copied whole
     int32_t family, fixedLength, checkFlag, flag2, addon, widthUnit, heightUnit;
 };
 
@@ -114,8 +114,7 @@ bool LookupSymbology(HMODULE, int32_t code, SymbologyDescriptor* out, const Patt
     const Row& r = kCatalogue[static_cast<size_t>(code)];
     const PatternTable* familyTable = GetPatternTable(r.family);
     if (familyTable == nullptr) return false;
-    std::memset(out, 0, sizeof *out);
-    std::memcpy(out->name, r.name, strnlen(r.name, sizeof out->name - 1));  // the rest is zero already
+    std::memcpy(out->name, r.name, sizeof out->name);
     out->family = r.family;
     out->fixedLength = r.fixedLength;
     out->checkFlag = r.checkFlag;
