@@ -1,5 +1,6 @@
 // Files per second: a Code 39 symbol written as PNG, BMP and GIF at 600 dpi through BarCodef, what
-// syncing each file to disk costs, and what writing a small file costs at all.
+// syncing each file to disk costs, what writing a small file costs at all, and a small PNG's
+// bitmap, bytes and file one after the other.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,5 +102,58 @@ void BM_SmallFileInPlace(benchmark::State& state) { SmallFile(state, true); }
 
 BENCHMARK(BM_SmallFileReplaced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SmallFileInPlace)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same small PNG (Code 128, 20 characters, 300 dpi, 480 x 177 px) step by step: the bitmap
+// alone, the PNG bytes in memory (bitmap and coding), and the file on tmpfs (all that and the
+// replace above), so that each step's share shows.
+BarParams SmallCode128() { return kvxbench::Block(9, "KORVEXA-0123456789AB"); }
+constexpr RECT kSmallRect{0, 0, 4000, 1500};
+
+void BM_SmallBitmap(benchmark::State& state) {
+    SetDpi(300, 300);
+    for (auto _ : state)
+        if (!kvxbench::DrawBitmap(SmallCode128(), kSmallRect)) {
+            state.SkipWithError("no bitmap");
+            break;
+        }
+    SetDpi(600, 600);
+}
+void BM_SmallPngInMemory(benchmark::State& state) {
+    SetDpi(300, 300);
+    for (auto _ : state) {
+        BarParams p = SmallCode128();
+        RECT rect = kSmallRect;
+        LOGFONTA font = kvxbench::Arial10();
+        void* data = nullptr;
+        size_t size = 0;
+        if (KvxBarCodeToMemory(nullptr, &rect, &font, &p, "png", &data, &size) == 0) {
+            state.SkipWithError("no PNG bytes");
+            break;
+        }
+        KvxFreeMemory(data);
+    }
+    SetDpi(600, 600);
+}
+void BM_SmallPngFile(benchmark::State& state) {
+    char dir[] = "/dev/shm/kvx-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    const std::string path = std::string(dir) + "/symbol.png";
+    SetDpi(300, 300);
+    for (auto _ : state)
+        if (!kvxbench::DrawFile(SmallCode128(), kSmallRect, path)) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    SetDpi(600, 600);
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+BENCHMARK(BM_SmallBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SmallPngInMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SmallPngFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
