@@ -269,28 +269,22 @@ public:
         Room(n);  // a token covers at least one byte
         const uint8_t* copyFrom = RowCopies() ? above : nullptr;
         for (size_t i = 0; i < n;) {
-            // Only lengths of three bytes or more count: shorter ones are not measured.
-            constexpr size_t kMin = kMinMatch;
-            const bool room = i + kMin <= n;
-            size_t run = 0;
-            if (room && (i > 0 || above != nullptr)) {
-                const uint8_t before = i > 0 ? row[i - 1] : above[n - 1];
-                if (row[i] == before && row[i + 1] == before && row[i + 2] == before)
-                    run = kMin + BytesOf(row + i + kMin, before, n - i - kMin);
-            }
-            size_t copy = 0;
-            if (room && copyFrom != nullptr && row[i] == copyFrom[i] && row[i + 1] == copyFrom[i + 1] &&
-                row[i + 2] == copyFrom[i + 2])
-                copy = kMin + SameBytes(row + i + kMin, copyFrom + i + kMin, n - i - kMin);
-            const size_t longest = std::max(run, copy);
-            if (longest >= kMin) {
-                Piece(longest, run >= copy);
-                i += longest;
-            } else {
+            // The bytes up to the next place where three or more could be copied are literals.
+            for (const size_t j = NextMatch(row, above, copyFrom, i); i < j; ++i) {
                 *next_++ = row[i];
                 ++literals[row[i]];
-                ++i;
             }
+            if (i >= n) break;
+            constexpr size_t kMin = kMinMatch;
+            size_t run = 0;
+            if (MayRun(row, above, i)) {
+                const uint8_t before = i > 0 ? row[i - 1] : above[n - 1];
+                run = kMin + BytesOf(row + i + kMin, before, n - i - kMin);
+            }
+            const size_t copy = MayCopy(row, copyFrom, i) ? kMin + SameBytes(row + i + kMin, copyFrom + i + kMin, n - i - kMin) : 0;
+            const size_t longest = std::max(run, copy);
+            Piece(longest, run >= copy);
+            i += longest;
         }
     }
     // The row above is within a copy's reach.
@@ -302,6 +296,46 @@ public:
     uint32_t runCopies = 0, rowCopies = 0;
 
 private:
+    // Whether the run of the byte before, or the copy of the row above, is three bytes or more at i.
+    bool MayRun(const uint8_t* row, const uint8_t* above, size_t i) const {
+        if (i + kMinMatch > rowLength_ || (i == 0 && above == nullptr)) return false;
+        const uint8_t before = i > 0 ? row[i - 1] : above[rowLength_ - 1];
+        return row[i] == before && row[i + 1] == before && row[i + 2] == before;
+    }
+    bool MayCopy(const uint8_t* row, const uint8_t* copyFrom, size_t i) const {
+        return copyFrom != nullptr && i + kMinMatch <= rowLength_ && row[i] == copyFrom[i] &&
+               row[i + 1] == copyFrom[i + 1] && row[i + 2] == copyFrom[i + 2];
+    }
+    // The first place from i on where a run or a copy may start (the row's length when none),
+    // eight places at a time: a run needs a byte equal to the one before it in three places on
+    // end, a copy one equal to the byte above.
+    size_t NextMatch(const uint8_t* row, const uint8_t* above, const uint8_t* copyFrom, size_t i) const {
+        const size_t n = rowLength_;
+        if (i == 0) {
+            if (MayRun(row, above, 0) || MayCopy(row, copyFrom, 0)) return 0;
+            i = 1;
+        }
+        // Places i to i + 7 read the bytes from i - 1 to i + 9.
+        for (; i + 10 <= n; i += 8) {
+            uint64_t candidates = Equal(row + i, row + i - 1) & Equal(row + i + 1, row + i) & Equal(row + i + 2, row + i + 1);
+            if (copyFrom != nullptr)
+                candidates |= Equal(row + i, copyFrom + i) & Equal(row + i + 1, copyFrom + i + 1) &
+                              Equal(row + i + 2, copyFrom + i + 2);
+            if (candidates != 0) return i + static_cast<size_t>(std::countr_zero(candidates) / 8);
+        }
+        for (; i < n; ++i)
+            if (MayRun(row, above, i) || MayCopy(row, copyFrom, i)) return i;
+        return n;
+    }
+    // The top bit of each of the eight bytes from p on that equals the one from q on.
+    static uint64_t Equal(const uint8_t* p, const uint8_t* q) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, q, 8);
+        const uint64_t x = a ^ b;
+        return ~(((x & kLow7) + kLow7) | x | kLow7);
+    }
     void Room(size_t tokens) {
         const size_t used = static_cast<size_t>(next_ - out_.data());
         if (out_.size() < used + tokens) out_.resize(std::max(2 * out_.size(), used + tokens));
