@@ -1,4 +1,4 @@
-"""Korvexa barcodes from Python.
+r"""Korvexa barcodes from Python.
 
     >>> import korvexa
     >>> png = korvexa.draw("EAN-13", "590123412345", format="png", dpi=300)

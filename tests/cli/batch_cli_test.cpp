@@ -46,6 +46,23 @@ TEST_F(BatchCli, EachRowDrawsWhatDrawWouldDraw) {
     }
 }
 
+// Spreadsheets and Windows editors save UTF-8 with a byte-order mark first: it is neither data
+// nor part of the heading. With --encoding windows-1252 those bytes are characters as any other.
+TEST_F(BatchCli, AByteOrderMarkIsNoData) {
+    Write("excel.csv", "\xEF\xBB\xBF" "data,output,symbology\r\nHELLO,h.png,code39\r\n");
+    Write("notepad.txt", "\xEF\xBB\xBF" "KORVEXA\n");
+    const auto csv = Shell("$K batch excel.csv");
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "1 symbols written, 0 failed\n");
+    ASSERT_EQ(Shell("$K batch notepad.txt -o 'n{n}.png'").status, 0);
+    ASSERT_EQ(Shell("$K draw code39 HELLO -o h1.png && $K draw code39 KORVEXA -o n.png").status, 0);
+    EXPECT_TRUE(Read("h.png") == Read("h1.png"));
+    EXPECT_TRUE(Read("n1.png") == Read("n.png"));
+    const auto bytes = Shell("$K batch notepad.txt --code 'Code 128' --encoding windows-1252 -o 'w{n}.png'");
+    EXPECT_EQ(bytes.status, 1);
+    EXPECT_NE(bytes.err.find("line 1:"), std::string::npos) << bytes.err;
+}
+
 TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
     Write("codes.txt", "GOOD1\nbad\nGOOD2\n" + std::string(81, 'A') + "\n");
     Write("more.csv", "X,x.png,no such code\n1,2,3,4\n\"open\n");

@@ -72,6 +72,8 @@ TEST_F(CliDataFolder, DashReadsTheDataFromStandardInput) {
     EXPECT_EQ(Shell("printf 'HELLO\\n' | $K pattern 8 -").out, Elements(8, "HELLO"));
     EXPECT_EQ(Shell("printf 'AB12\\r\\n' | $K pattern code39 -").out, Elements(8, "AB12")) << "one line end dropped";
     EXPECT_EQ(Shell("printf 'A\\tB' | $K pattern 'Code 128' -").out, Elements(9, "A\tB")) << "a control character as it is";
+    EXPECT_EQ(Shell("printf '\\357\\273\\277AB12\\r\\n' | $K pattern code39 -").out, Elements(8, "AB12"))
+        << "the byte-order mark a Windows editor writes first is no data";
     const auto drawn = Shell("echo KORVEXA | $K draw code39 - --achk -o k.png");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_TRUE(kvxtest::IsPng(Read("k.png")));

@@ -111,6 +111,7 @@ TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {
         {"8 HELLO --rect 1,2,3 -o x.png", 2, "--rect must be"},
         {"8 HELLO --dpi 0 -o x.png", 2, "--dpi must be"},
         {"8 HELLO -i -o x.png", 2, "unknown option '-i'"},
+        {"9 Hello World -o x.png", 2, "unexpected argument 'World' (data with spaces goes in quotes: \"Hello World\")"},
         {"8 hello -o x.png", 1, "x.png: Code 39 cannot encode 'h' at position 1; it takes 0-9, A-Z"},
         {"8 hello -o x.svg", 1, "Code 39 cannot encode 'h' at position 1"},
         {"8 HELLO -o /nonexistent-dir/x.png", 1, "Error writing file (No such file or directory)"},

@@ -77,6 +77,7 @@ TEST_F(StoredDrawCli, OptionsTheStoredSettingsGiveAreUsageErrors) {
         {"--stored HELLO --font-size 8 -o a.png", "--font-size cannot be combined with it"},
         {"--stored HELLO --whole-pixels -o a.png", "--whole-pixels cannot be combined with it"},
         {"--stored 8 HELLO -o a.png", "--stored takes only the data"},
+        {"--stored ORDER 4711 -o a.png", "(data with spaces goes in quotes: \"ORDER 4711\")"},
         {"--stored -o a.png", "--stored needs the data"},
         {"--stored HELLO", "needs an output file"},
         {"--stored HELLO -o a.dib", "a .dib file is written at a pixel size, which --stored does not take"},

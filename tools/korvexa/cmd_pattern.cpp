@@ -20,8 +20,7 @@ int RunPattern(const Command& self, const std::vector<std::string>& args) {
     checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
-    if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
-    if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
+    ExpectCodeAndData(*rest);
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
     checks.Apply(symbol.request().params);
     SymbolRequest& r = symbol.request();
