@@ -16,7 +16,8 @@ as keyword arguments (``achk=True``, ``text=False``, ``orien=1``, ``ratio=30``, 
 defaults where one is not given (Code 93's check characters, the check digit of data one digit
 short of a fixed length). Data given as str is converted to Windows-1252, the text the library
 draws; bytes are taken as they are. Data a standard's check refuses (GS1 syntax, a check digit
-typed) raises ``korvexa.Error`` unless ``check=False``.
+typed), or a character the symbology would draw as another ("£" in Code 128 scans as "#"),
+raises ``korvexa.Error`` unless ``check=False``.
 
 Every function may be called from many threads at once: the library draws with the GIL
 released. A drawing that fails raises ``korvexa.Error``.

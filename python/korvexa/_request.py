@@ -297,7 +297,8 @@ class Request:
         if p.code == _MATRIX_2_OF_5 and "ratio" not in options:
             p.ratio = 20  # its wide elements are three modules: above 2.0 they would be 3.5
         if check:
-            # What the drawing would take but a standard refuses: GS1 syntax, a check digit typed.
+            # What the drawing would take but a standard refuses (GS1 syntax, a check digit
+            # typed), or a character that would not scan as itself.
             errcode, detail = described(p)
             if errcode > 0:
                 raise Error(errcode, detail)

@@ -31,7 +31,7 @@ def test_bitmaps_at_the_resolution_asked(dpi, size):
 @pytest.mark.parametrize(
     "symbology, data, options, errcode, detail",
     [
-        ("Code 39", "abc", {}, 4, "'a' at position 1"),
+        ("Code 39", "abc", {}, 4, "'a' (position 1)"),
         ("EAN-13", "59012341234567", {}, 1, "this has 14"),
         ("EAN-13", "5901234123458", {}, 9, "check digit is 7, not 8"),  # typed, and wrong
         ("GS1-128", "(01)09501101530004", {}, 9, "(01): check digit is 3, not 4"),

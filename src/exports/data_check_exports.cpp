@@ -1,4 +1,5 @@
-// Exports that check data against its standards and say why a drawing failed.
+// Exports that check data against its standards and its symbology's characters, and say why
+// a drawing failed.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -36,6 +37,17 @@ KVX_API int32_t KvxDescribeError(const BarParams* params, char* message, int siz
     }
     std::string text;
     const int32_t errcode = kvx::DescribeData(*params, text);
+    CopyMessage(text, message, size);
+    return errcode;
+}
+
+KVX_API int32_t KvxCheckCharacters(const BarParams* params, char* message, int size) {
+    if (params == nullptr) {
+        CopyMessage("no parameter block", message, size);
+        return -1;
+    }
+    std::string text;
+    const int32_t errcode = kvx::DescribeCharacters(*params, text);
     CopyMessage(text, message, size);
     return errcode;
 }

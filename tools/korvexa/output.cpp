@@ -293,11 +293,11 @@ namespace {
 // scan as itself is refused before anything is written. Empty when the library refuses the
 // data (the drawing then says why). The block's data may be settled (Code 128's FNC4).
 std::string CheckedElements(SymbolRequest& r) {
+    SettleFnc4(r.params, r.typed);
     BarParams probe = r.params;
     std::string elements = ElementsOf(probe);
     if (probe.errcode != 0) return {};
-    CheckFaithful(probe.code, probe, r.typed, elements);
-    std::memcpy(r.params.data, probe.data, sizeof probe.data);
+    CheckFaithful(probe, r.typed);
     return elements;
 }
 
