@@ -298,6 +298,11 @@ KVX_API int32_t KvxBarCodefWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGF
  * null) and *data null, *size 0. */
 KVX_API int32_t KvxBarCodeToMemory(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
                                    const char *format, void **data, size_t *size);
+/* As KvxBarCodeToMemory, the bytes KvxBarCodefWholePixels would write for a file of the format:
+ * "png", "bmp", "gif" and "pcx" in whole pixels, the vector formats as KvxBarCodeToMemory gives
+ * them. Results, errors and the release by KvxFreeMemory as KvxBarCodeToMemory. */
+KVX_API int32_t KvxBarCodeToMemoryWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font,
+                                              BarParams *params, const char *format, void **data, size_t *size);
 KVX_API void KvxFreeMemory(void *data);
 
 /* Number of live handles of every kind (objects, DCs, metafiles, global blocks). */

@@ -343,12 +343,14 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
     KvxSIZE size = place.size;
     const std::string where = toStandardOutput ? "" : target + ": ";
     std::function<std::string()> memory;
-    if (!place.sized && !wholePixels)
+    if (!place.sized)
         memory = [&]() {
             void* data = nullptr;
             size_t bytes = 0;
-            if (!KvxBarCodeToMemory(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes))
-                throw Failure{where + DrawingError(r.params)};
+            const int32_t drawn =
+                wholePixels ? KvxBarCodeToMemoryWholePixels(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes)
+                            : KvxBarCodeToMemory(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes);
+            if (!drawn) throw Failure{where + DrawingError(r.params)};
             std::string made(static_cast<const char*>(data), bytes);
             KvxFreeMemory(data);
             return made;
