@@ -14,6 +14,9 @@ namespace {
 constexpr unsigned char kFnc3 = 198, kCodeB = 202, kCodeA = 203;
 constexpr int32_t kCode128A = 62;
 
+// How --esc writes what Code 128 takes beyond printable ASCII.
+constexpr const char* kEscapes = " (with --esc: control characters as \\t or \\xNN, FNC1 to FNC4 as \\^1 to \\^4)";
+
 bool Raw(const TypedData& typed) {
     return std::any_of(typed.begin(), typed.end(), [](const TypedChar& c) { return c.kind == TypedChar::kRaw; });
 }
@@ -34,8 +37,7 @@ std::string CheckMessage(const BarParams& block, int32_t& errcode) {
     char message[512];
     errcode = KvxCheckCharacters(&block, message, sizeof message);
     std::string text = Windows1252ToUtf8(message);
-    if (IsCode128(block.code) && errcode != 0)
-        text += " (with --esc: control characters as \\t or \\xNN, FNC1 to FNC4 as \\^1 to \\^4)";
+    if (IsCode128(block.code) && errcode != 0) text += kEscapes;
     return text;
 }
 
@@ -61,8 +63,7 @@ std::string CharactersTaken(int32_t code) {
     int32_t errcode = 0;
     const std::string taken = CheckMessage(p, errcode);
     if (errcode != 0) return {};
-    if (IsCode128(code)) return taken + ", with --esc control characters and FNC1 to FNC4";
-    return taken;
+    return IsCode128(code) ? taken + kEscapes : taken;
 }
 
 void SettleFnc4(BarParams& params, const TypedData& typed) {
