@@ -10,6 +10,7 @@
 #include "params/params.h"
 #include "params/symbology_codes.h"
 #include "platform/kernel/output_file.h"
+#include "symbologies/common/faithful_characters.h"
 #include "symbologies/common/standard_checks.h"
 #include "symbologies/databar/databar.h"
 #include "symbologies/gs1/element_strings.h"
@@ -142,6 +143,10 @@ StandardCheckInput CheckInput(const BarParams& block, std::string_view data) {
     return {block.code, data, block.achk != 0, block.flags, TakeLibrarySnapshot().code128};
 }
 
+DataFault CheckCharacters(const BarParams& block, std::string_view data) {
+    return CheckFaithfulCharacters({block.code, data, block.flags, TakeLibrarySnapshot().code128});
+}
+
 bool IsEanCode(int32_t code) {
     return (code >= kEan13 && code <= kUpcE) || (code >= kUpcAPlus2 && code <= kUpcEPlus5);
 }
@@ -175,6 +180,7 @@ std::string DescribeCharacter(const BarParams& block, std::string_view data) {
     if (IsGs1DataCode(block.code))
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_CHAR) return f.message;
     if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
+    if (const DataFault f = CheckCharacters(block, data); f.errcode == KVX_ERR_CHAR) return f.message;
     return std::string(ErrorMessage(KVX_ERR_CHAR)) + " (" + NameOf(block.code) + ")";
 }
 
@@ -232,12 +238,14 @@ std::string DescribeFailure(const BarParams& block, std::string_view data) {
     }
 }
 
+constexpr const char* kUnended = "the data is not ended by a NUL within its 84 bytes";
+
 }  // namespace
 
 int32_t DescribeData(const BarParams& block, std::string& message) {
     const size_t length = strnlen(block.data, kDataField);
     if (length == kDataField) {
-        message = "the data is not ended by a NUL within its 84 bytes";
+        message = kUnended;
         return block.errcode != 0 ? block.errcode : KVX_ERR_LENGTH;
     }
     const std::string_view data(block.data, length);
@@ -245,8 +253,25 @@ int32_t DescribeData(const BarParams& block, std::string& message) {
         message = DescribeFailure(block, data);
         return block.errcode;
     }
-    const DataFault f = CheckStandardData(CheckInput(block, data));
+    // The standards' checks pass by data of other characters, which the character check names.
+    DataFault f = CheckStandardData(CheckInput(block, data));
+    if (!f) f = CheckCharacters(block, data);
     message = f.message;
+    return f.errcode;
+}
+
+int32_t DescribeCharacters(const BarParams& block, std::string& message) {
+    const size_t length = strnlen(block.data, kDataField);
+    if (length == kDataField) {
+        message = kUnended;
+        return KVX_ERR_LENGTH;
+    }
+    if (block.code < 0 || block.code >= kSymbologyCount) {
+        message = "Invalid code type: code " + std::to_string(block.code) + "; the symbology codes are 0 to 71";
+        return KVX_ERR_CODE;
+    }
+    const DataFault f = CheckCharacters(block, std::string_view(block.data, length));
+    message = f ? f.message : CharactersTaken(block.code);
     return f.errcode;
 }
 

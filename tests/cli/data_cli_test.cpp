@@ -53,7 +53,8 @@ TEST(CliData, TextWindows1252CannotHoldIsAnError) {
         const char* says;
     } rows[] = {
         // The Code 128 encoder refuses the byte of 'ü'; it must not draw the two UTF-8 bytes instead.
-        {{"draw", "Code 128", "Gr\xC3\xBC\xC3\x9F" "e", "-o", "/tmp/kvx-never.png"}, "Illegal character in data"},
+        {{"draw", "Code 128", "Gr\xC3\xBC\xC3\x9F" "e", "-o", "/tmp/kvx-never.png"},
+         "Code 128 cannot encode '\xC3\xBC' (position 3)"},
         {{"pattern", "8", "A\xCE\xA9"}, "'\xCE\xA9' (U+03A9, position 2) cannot be drawn: the library reads Windows-1252"},
         {{"pattern", "8", "A\xFF"}, "the data is not UTF-8 text (byte 0xFF at position 2)"},
         {{"pattern", "8", "\xC0\x80"}, "not UTF-8"},  // an overlong NUL

@@ -89,6 +89,18 @@ TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
         << "without it the image is stretched over the rectangle";
 }
 
+// Standard output gets the file's bytes made in memory: no scratch file, so a TMPDIR that
+// cannot be written to changes nothing (the default drawing of a bitmap is in whole pixels).
+TEST_F(WholePixelsCli, StandardOutputIsMadeInMemory) {
+    for (const char* format : {"png", "bmp", "gif", "pcx"}) {
+        const std::string draw = std::string("$K draw I-2/5 12345670 --dpi 203 ");
+        ASSERT_EQ(Shell(draw + "-o w." + format).status, 0) << format;
+        const auto out = Shell("TMPDIR=/nonexistent " + draw + "--format " + format + " -o -");
+        EXPECT_EQ(out.status, 0) << format << ": " << out.err;
+        EXPECT_EQ(out.out, Read(std::string("w.") + format)) << format;
+    }
+}
+
 TEST_F(WholePixelsCli, VectorFilesAreUnchangedAndSizeIsRefused) {
     for (const char* file : {"v.wmf", "v.svg"}) {
         ASSERT_EQ(Shell(std::string("$K draw code39 HELLO --whole-pixels -o whole-") + file).status, 0) << file;

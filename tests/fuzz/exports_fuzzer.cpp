@@ -97,6 +97,12 @@ void CheckDescriptions(const BarParams& params, const char* data) {
     Check(std::strlen(message) < sizeof message - 1, "KvxDescribeError's message reached its buffer's end");
     Check((described == 0) == (message[0] == '\0'), "KvxDescribeError's message and result disagree");
     std::memset(message, 'x', sizeof message);
+    const int32_t characters = KvxCheckCharacters(&params, message, sizeof message);
+    Check(characters == 0 || characters == KVX_ERR_LENGTH || characters == KVX_ERR_CODE ||
+              characters == KVX_ERR_CHAR || characters == KVX_ERR_EMBEDDED,
+          "KvxCheckCharacters gives an errcode it does not describe");
+    Check(std::strlen(message) < sizeof message - 1, "KvxCheckCharacters's message reached its buffer's end");
+    std::memset(message, 'x', sizeof message);
     const int32_t checked = KvxCheckGs1(data, message, sizeof message);
     Check(std::strlen(message) < sizeof message - 1, "KvxCheckGs1's message reached its buffer's end");
     Check((checked == 0) == (message[0] == '\0'), "KvxCheckGs1's message and result disagree");

@@ -24,9 +24,10 @@ int RunPattern(const Command& self, const std::vector<std::string>& args) {
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
     checks.Apply(symbol.request().params);
     SymbolRequest& r = symbol.request();
-    std::string elements = ElementsOf(r.params);
+    SettleFnc4(r.params, r.typed);
+    const std::string elements = ElementsOf(r.params);
     if (r.params.errcode != 0) throw Failure{DrawingError(r.params)};
-    CheckFaithful(r.params.code, r.params, r.typed, elements);
+    CheckFaithful(r.params, r.typed);
     std::printf("%s\n", elements.c_str());
     return kExitOk;
 }
