@@ -151,6 +151,14 @@ bool IsEanCode(int32_t code) {
     return (code >= kEan13 && code <= kUpcE) || (code >= kUpcAPlus2 && code <= kUpcEPlus5);
 }
 
+// Where the symbology has a full-ASCII form, the way to an ASCII character it lacks.
+std::string FullAsciiHint(int32_t code, char c) {
+    if (static_cast<unsigned char>(c) >= 0x80) return {};
+    if (code == kCode39 || code == kThreeOfNine) return " (Ext Code 39 takes all of ASCII)";
+    if (code == kCode93) return " (Ext Code 93 takes all of ASCII)";
+    return {};
+}
+
 // The first character outside the symbology's set, as a message; empty when there is none
 // (or the set depends on the characters around it).
 std::string BadCharacter(const BarParams& block, std::string_view data) {
@@ -159,7 +167,7 @@ std::string BadCharacter(const BarParams& block, std::string_view data) {
     for (size_t i = 0; i < data.size(); ++i)
         if (!set.takes(static_cast<unsigned char>(data[i])))
             return NameOf(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
-                   std::to_string(i + 1) + "; it takes " + set.text;
+                   std::to_string(i + 1) + "; it takes " + set.text + FullAsciiHint(block.code, data[i]);
     return {};
 }
 
@@ -171,8 +179,17 @@ std::string DescribeLength(const BarParams& block, std::string_view data) {
     if (int64_t value = 0; block.code == kDataBarLimited && DataBarItemValue(data, value) == 0)
         return "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, "
                "13 digits without the check digit)";
+    if (block.code == kJapanPost)
+        return data.size() > 32 ? "Japan Post takes at most 32 characters; this has " + std::to_string(data.size())
+                                : "Japan Post encodes at most 20 characters, a letter counting two (a control code and a "
+                                  "digit) and a hyphen within the postcode none; this data needs more";
     const std::string rule = LengthRule(block);
     if (rule.empty()) return ErrorMessage(KVX_ERR_LENGTH);
+    // The 8 digits printed under a UPC-E symbol begin with its number system, which UPC-E does not take.
+    if ((block.code == kUpcE || block.code == kUpcEPlus2 || block.code == kUpcEPlus5) && data.size() == 8 &&
+        data[0] == '0')
+        return rule + "; this has 8 (the 8 digits printed under a UPC-E symbol begin with its number system 0: leave "
+                      "it out, " + std::string(data.substr(1)) + ")";
     return rule + "; this has " + std::to_string(data.size());
 }
 

@@ -69,7 +69,7 @@ TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
     const auto r = Shell("$K batch codes.txt -o '{n}.gif'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "2 symbols written, 2 failed\n");
-    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("korvexa: line 4: the data holds at most 80 characters"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists("1.gif") && Exists("3.gif") && !Exists("2.gif") && !Exists("4.gif"));
 
@@ -127,7 +127,7 @@ TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(Read("many/out.txt"), Read("one/out.txt"));
     const std::string err = Read("one/err.txt");
     EXPECT_EQ(err.find("korvexa: line 1: warning: the symbol cannot be read: the text leaves no room"), 0u) << err;
-    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"),
+    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)\n"),
               std::string::npos) << err;
     EXPECT_EQ(Read("many/err.txt"), err);
     const auto files = Shell("cd one && ls");

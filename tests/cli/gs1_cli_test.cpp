@@ -95,7 +95,7 @@ TEST_F(DataChecksCli, FailuresSayHowToMendTheData) {
         const char* message;
     } cases[] = {
         {"EAN-13 59012341234512", "EAN-13 takes 12 digits with --achk, 13 without; this has 14"},
-        {"'Code 39' abc", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %"},
+        {"'Code 39' abc", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)"},
         {"UPC-E0 112345678902", "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
     };
     for (const auto& c : cases) {
