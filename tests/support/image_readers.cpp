@@ -334,6 +334,8 @@ DecodedImage DecodePcx(const std::vector<uint8_t>& b) {
     if (xmax < xmin || ymax < ymin) return Failed("PCX: an empty window");
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (bytesPerLine * 8 < static_cast<size_t>(width)) return Failed("PCX: lines shorter than the width");
+    // ZSoft's rule: a scan line's byte count is even, whatever the width.
+    if (bytesPerLine % 2 != 0) return Failed("PCX: an odd number of bytes per line");
     std::vector<uint8_t> data;
     const size_t wanted = bytesPerLine * static_cast<size_t>(height);
     size_t at = 128;
