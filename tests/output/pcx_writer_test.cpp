@@ -56,6 +56,9 @@ TEST(PcxWriter, HeaderAndRowsFromTheTop) {
     for (size_t i = 74; i < 128; ++i) EXPECT_EQ(f[i], 0) << i;
     const std::vector<uint8_t> body(f.begin() + 128, f.end());
     EXPECT_EQ(body, (std::vector<uint8_t>{0xC4, 0xFF, 0xC1, 0x00, 0xC3, 0xFF}));
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(32, 2, [](uint32_t x, uint32_t y) { return y == 0 || x >= 8; }),
+                                        0x0000FF, 0x00FFFF00),
+              "");
 }
 
 // ZSoft's rule: every scan line holds an even number of bytes, the whole bytes of the row and
@@ -86,6 +89,10 @@ TEST(PcxWriter, LinesOfAnEvenByteCount) {
         EXPECT_EQ(Le16(f, 8), r.width - 1) << r.width;
         EXPECT_EQ(Le16(f, 66), r.bytesPerLine) << r.width;
         EXPECT_EQ(std::vector<uint8_t>(f.begin() + 128, f.end()), r.encoded) << r.width;
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(r.width, 1, [&](uint32_t, uint32_t) { return r.bar; }), 0,
+                                            0xFFFFFF),
+                  "")
+            << r.width;
     }
 }
 
@@ -113,6 +120,7 @@ TEST(PcxWriter, ImageMagickReadsThePixels) {
         const auto dib = MakeMonoDib(s.width, s.height, pixel);
         const std::string path = dir.file("c.pcx");
         ASSERT_EQ(WritePcx(path.c_str(), dib.data(), dib.size(), 600, 600, 508, 286, {0, 0xFFFFFF}), -1);
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(s.width, s.height, pixel), 0, 0xFFFFFF), "") << s.width;
         auto id = RunCommand("identify '" + path + "'");
         EXPECT_EQ(id.status, 0) << id.output;
         EXPECT_NE(id.output.find("PCX " + std::to_string(s.width) + "x" + std::to_string(s.height)), std::string::npos)
