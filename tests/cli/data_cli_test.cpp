@@ -74,7 +74,7 @@ TEST_F(CliDataFolder, DashReadsTheDataFromStandardInput) {
     EXPECT_EQ(Shell("printf 'A\\tB' | $K pattern 'Code 128' -").out, Elements(9, "A\tB")) << "a control character as it is";
     const auto drawn = Shell("echo KORVEXA | $K draw code39 - --achk -o k.png");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_TRUE(kvxtest::IsPng(Read("k.png")));
+    EXPECT_EQ(ReadsBack("k.png", drawn.out), "");
 }
 
 TEST(CliData, WrongLengthSaysWhatTheSymbologyTakes) {

@@ -67,8 +67,9 @@ protected:
                                  int32_t flags = 0) {
         kvxtest::FileDrawing d = Drawing(c, size, flags);
         const std::string path = dir_.file(name);
-        const int32_t result = size != nullptr ? BarCodef2(nullptr, nullptr, &d.rect, &d.font, &d.size, &d.params, path.c_str())
-                                               : BarCodef(nullptr, &d.rect, &d.font, &d.params, path.c_str());
+        const int32_t result = size != nullptr
+                                   ? BarCodef2(nullptr, nullptr, &d.rect, &d.font, &d.size, &d.params, path.c_str())
+                                   : BarCodef(nullptr, &d.rect, &d.font, &d.params, path.c_str());
         EXPECT_NE(result, 0) << name << ": errcode " << d.params.errcode;
         return kvxtest::ReadFileBytes(path);
     }

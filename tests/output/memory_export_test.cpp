@@ -139,8 +139,8 @@ TEST_F(MemoryFiles, ThreadsGiveTheBytesOfOneThread) {
     std::vector<std::vector<uint8_t>> alone;
     for (const char* format : kFormats) {
         alone.push_back(bytesOf(format));
-        EXPECT_EQ(kvxtest::CheckDrawnBytes(format, alone.back(), kvxtest::BarCodefDrawing(s.rect, font_, Params(s))), "")
-            << format;
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(s.rect, font_, Params(s));
+        EXPECT_EQ(kvxtest::CheckDrawnBytes(format, alone.back(), drawing), "") << format;
     }
     std::vector<int> differing(8, 0);
     std::vector<std::thread> threads;

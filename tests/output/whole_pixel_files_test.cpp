@@ -272,7 +272,8 @@ TEST_F(WholePixelFiles, FormatsAndFailures) {
         RECT r = s.rect, rq = s.rect;
         const int32_t viaBarCodef = BarCodef(nullptr, &rq, &font_, &q, dir_.file(std::string("f") + name).c_str());
         EXPECT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, dir_.file(name).c_str()), viaBarCodef);
-        EXPECT_EQ(kvxtest::CheckDrawnFile(dir_.file(name), kvxtest::WholePixelDrawing(s.rect, font_, Params(s, 0))), "");
+        EXPECT_EQ(kvxtest::CheckDrawnFile(dir_.file(name), kvxtest::WholePixelDrawing(s.rect, font_, Params(s, 0))),
+                  "");
         EXPECT_EQ(std::memcmp(&r, &rq, sizeof r), 0);
         EXPECT_EQ(kvx::test::ReadBytes(dir_.file(name)).size(), kvx::test::ReadBytes(dir_.file(std::string("f") + name)).size());
     }

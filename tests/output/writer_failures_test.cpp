@@ -94,9 +94,11 @@ std::vector<Writer> Writers() {
              return WritePlaceableWmf(p, in.metafile.data(), in.metafile.size(), 3810, 1270);
          },
          ReadsBack},
-        {"gif", [](const char* p, const Inputs& in) { return WriteGifDib(p, in.dib.data(), in.dib.size(), 0, 0xFFFFFF); },
+        {"gif",
+         [](const char* p, const Inputs& in) { return WriteGifDib(p, in.dib.data(), in.dib.size(), 0, 0xFFFFFF); },
          ShowsTheDib},
-        {"png", [](const char* p, const Inputs& in) { return WritePngImage(p, 1600, 100, 200, in.rows.data(), {600, 600}); },
+        {"png",
+         [](const char* p, const Inputs& in) { return WritePngImage(p, 1600, 100, 200, in.rows.data(), {600, 600}); },
          ShowsTheRows},
         {"eps",
          [](const char* p, const Inputs& in) { return WriteEpsVectorFile(p, in.recording, 113, 42, 1, {1, 1, 2026}); },

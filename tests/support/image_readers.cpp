@@ -581,6 +581,19 @@ std::string ComparePixels(const DecodedImage& decoded, const MonoPicture& pictur
     return differing == 0 ? "" : first + " (" + std::to_string(differing) + " pixels differ)";
 }
 
+std::string CompareImages(const DecodedImage& a, const DecodedImage& b) {
+    if (!a.ok()) return a.error;
+    if (!b.ok()) return b.error;
+    if (a.width != b.width || a.height != b.height)
+        return "the pictures are " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+               std::to_string(b.width) + "x" + std::to_string(b.height) + " pixels";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (!(a.at(x, y) == b.at(x, y)))
+                return "the pictures differ at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+}
+
 std::vector<uint8_t> GreyPixels(const DecodedImage& image) {
     std::vector<uint8_t> grey(image.pixels.size());
     for (size_t i = 0; i < grey.size(); ++i) {
@@ -691,12 +704,24 @@ FileDrawing BarCodefDrawing(const RECT& rect, const LOGFONTA& font, const BarPar
     return {FileExport::kBarCodef, rect, font, params, {}, nullptr};
 }
 
-FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size, const BarParams& params) {
+FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size,
+                             const BarParams& params) {
     return {FileExport::kBarCodef2, rect, font, params, size, dc};
 }
 
 FileDrawing WholePixelDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params) {
     return {FileExport::kWholePixels, rect, font, params, {}, nullptr};
+}
+
+FileDrawing BarCdsDrawing(const std::string& data) {
+    FileDrawing d;
+    BarCdrd(&d.params, &d.font);
+    std::snprintf(d.params.data, sizeof d.params.data, "%s", data.c_str());
+    int32_t wd = 0, ht = 0;
+    KvxGetStoredSetting("wd", nullptr, 0, &wd);
+    KvxGetStoredSetting("ht", nullptr, 0, &ht);
+    d.rect = {0, 0, wd, ht};
+    return d;
 }
 
 MonoPicture PictureOfDrawing(const FileDrawing& drawing) {
@@ -727,9 +752,12 @@ std::string CheckDrawnBytes(const std::string& kind, const std::vector<uint8_t>&
     if (!back.ok()) return back.error;
     if (back.vector) {
         FileDrawing d = drawing;
+        if (kind == "eps") d.params.brdr = 0;  // a vector EPS is drawn without the border
         HMETAFILE metafile = nullptr;
         BarCodem(nullptr, &d.rect, &d.font, &d.params, &metafile, nullptr);
-        if (metafile == nullptr) return "the drawing itself fails (errcode " + std::to_string(d.params.errcode) + ")";
+        if (metafile == nullptr)
+            return "the " + kind + " file was written, its drawing fails (BarCodem: errcode " +
+                   std::to_string(d.params.errcode) + ")";
         KvxDeleteMetaFile(metafile);
         const double w = d.params.width * 72.0 / 2540, h = d.params.height * 72.0 / 2540;
         if (std::fabs(back.page.width - w) > PageTolerance(kind, bytes, w) ||

@@ -75,6 +75,10 @@ MonoPicture ReadMonoBitmap(HBITMAP bitmap);
 std::string ComparePixels(const DecodedImage& decoded, const MonoPicture& picture, COLORREF bar,
                           COLORREF background, bool clearBackground = false);
 
+// Two decoded pictures compared pixel for pixel: empty when they are the same, else the sizes or
+// the first pixel that differs.
+std::string CompareImages(const DecodedImage& a, const DecodedImage& b);
+
 // A picture in 8-bit grey (0 black, 255 white), a reader's image made opaque on white.
 std::vector<uint8_t> GreyPixels(const DecodedImage& image);
 
@@ -122,8 +126,12 @@ struct FileDrawing {
     HDC dc = nullptr;  // BarCodef2's device
 };
 FileDrawing BarCodefDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params);
-FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size, const BarParams& params);
+FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size,
+                             const BarParams& params);
 FileDrawing WholePixelDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params);
+// What BarCds draws of the data: BarCodef's drawing of the stored block and font with the data,
+// at the stored size (0, 0, wd, ht) of the settings file.
+FileDrawing BarCdsDrawing(const std::string& data);
 
 // The bitmap a bitmap file of the drawing shows: BarCodeb's of the same inputs for BarCodef,
 // BarCodeb2's drawn black on white (as its files are) for BarCodef2, the whole-pixel bitmap for
