@@ -93,8 +93,9 @@ TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
     }
     const auto out = Shell(std::string(draw) + "--format png -o -");
     EXPECT_EQ(out.out, Read("w.png"));
-    EXPECT_NE(Shell("$K draw EAN-13 590123412345 --achk --dpi 203 --exact-size -o s.png").out, "PNG " + size + " pixels at 203 dpi: s.png\n")
-        << "without it the image is stretched over the rectangle";
+    const auto stretched = Shell("$K draw EAN-13 590123412345 --achk --dpi 203 --exact-size -o s.png");
+    EXPECT_NE(stretched.out, "PNG " + size + " pixels at 203 dpi: s.png\n") << "without it the image is stretched over the rectangle";
+    EXPECT_EQ(ReadsBack("s.png", stretched.out), "");
 }
 
 TEST_F(WholePixelsCli, VectorFilesAreUnchangedAndSizeIsRefused) {

@@ -85,23 +85,25 @@ TEST_F(SmallFiles, WholePixelFilesOfOddWidths) {
     EXPECT_GE(remainders.size(), 8u) << "widths of too few remainders by 16:" << widths;
 }
 
-// A second reader of another make: ImageMagick opens the PCX files of every width. It shows
-// one-bit PCX files with the set bits black whatever the palette says: bit 1, the background,
-// comes out black.
-TEST_F(SmallFiles, ImageMagickReadsPcxFilesOfEveryWidth) {
+// A second reader of another make: ImageMagick opens the files of every width. It shows one-bit
+// PCX files with the set bits black whatever the palette says: bit 1, the background, comes out
+// black.
+TEST_F(SmallFiles, ImageMagickReadsFilesOfEveryWidth) {
     KVX_REQUIRE_TOOL("convert");
-    for (int32_t width = 1; width <= 40; ++width) {
-        SCOPED_TRACE(width);
-        BarParams p = Bars(0x000000, 0xFFFFFF);
-        RECT r{0, 0, 3500, 1500};
-        SIZE size{width, 2};
-        const kvxtest::FileDrawing drawing = kvxtest::BarCodef2Drawing(nullptr, r, font_, size, p);
-        const std::string path = dir_.file("m.pcx");
-        ASSERT_EQ(BarCodef2(nullptr, nullptr, &r, &font_, &size, &p, path.c_str()), -1);
-        EXPECT_EQ(kvxtest::ComparePixels(kvxtest::ReadWithImageMagick(path), kvxtest::PictureOfDrawing(drawing),
-                                         0xFFFFFF, 0x000000),
-                  "");
-    }
+    for (const char* ext : {"bmp", "pcx", "gif", "png"})
+        for (int32_t width = 1; width <= 40; ++width) {
+            SCOPED_TRACE(std::string(ext) + " " + std::to_string(width));
+            BarParams p = Bars(0x000000, 0xFFFFFF);
+            RECT r{0, 0, 3500, 1500};
+            SIZE size{width, 3};
+            const kvxtest::FileDrawing drawing = kvxtest::BarCodef2Drawing(nullptr, r, font_, size, p);
+            const std::string path = dir_.file(std::string("m.") + ext);
+            ASSERT_NE(BarCodef2(nullptr, nullptr, &r, &font_, &size, &p, path.c_str()), 0);
+            const bool pcx = std::string(ext) == "pcx";
+            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::ReadWithImageMagick(path), kvxtest::PictureOfDrawing(drawing),
+                                             pcx ? 0xFFFFFF : 0x000000, pcx ? 0x000000 : 0xFFFFFF),
+                      "");
+        }
 }
 
 }  // namespace

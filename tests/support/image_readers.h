@@ -2,8 +2,10 @@
 // PNG, giflib for GIF, librsvg for SVG and poppler for PDF, in this process; BMP, PCX, the raster
 // EPS and the placeable WMF read by parsers written from the formats' own definitions; and the
 // standard tools (ImageMagick, Ghostscript, libwmf) for a second opinion. Each reader says why a
-// file does not decode; a test or the fuzz target takes that as a finding. Nothing here uses
-// GoogleTest, so that the fuzz target reads its files with the same code.
+// file does not decode; a test or the fuzz target takes that as a finding. CheckDrawnFile is the
+// one call a test makes for a file an export wrote: read back whole and compared with the bitmap
+// (or the size) of the same drawing. Nothing here uses GoogleTest, so that the fuzz target reads
+// its files with the same code.
 #pragma once
 
 #include <cstdint>
