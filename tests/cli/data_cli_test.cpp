@@ -77,7 +77,7 @@ TEST_F(CliDataFolder, DashReadsTheDataFromStandardInput) {
         << "the byte-order mark a Windows editor writes first is no data";
     const auto drawn = Shell("echo KORVEXA | $K draw code39 - --achk -o k.png");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_TRUE(kvxtest::IsPng(Read("k.png")));
+    EXPECT_EQ(ReadsBack("k.png", drawn.out), "");
 }
 
 TEST(CliData, WrongLengthSaysWhatTheSymbologyTakes) {
