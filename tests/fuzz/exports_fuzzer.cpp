@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -505,8 +506,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     KvxSetFileSync(0);
     static std::string configFolder = config;
     std::atexit([] {
-        rmdir(Folder().c_str());
-        rmdir(configFolder.c_str());
+        // The settings folder holds what the stored-settings calls saved (the file and its lock).
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
+        std::filesystem::remove_all(configFolder, ignored);
     });
     return 0;
 }
