@@ -9,6 +9,7 @@
 // times (20 unless given; 0 leaves them out), alternating with zint's run, and the median kept.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -438,7 +439,11 @@ void RunTools(const Scratch& scratch, int runs) {
     if (RunProcess(batch, dir) >= 0) {
         const std::pair<int, int> size = PngSize(oursDir + "/1.png");
         const ZintCliShape shape = FitZintCli(zint, dir, "20", "KVX-100000", size);
-        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        // The processors the tool may run on (as it counts them for its default --jobs).
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                                : sysconf(_SC_NPROCESSORS_ONLN);
         cases.push_back({"batch of 1000 Code 128 PNGs, one process",
                          "korvexa " + Size(size) + ", zint " + Size(shape.size) + "; korvexa on " + std::to_string(cores) +
                              " threads (its default: one for each processor), each symbol checked that it can be "

@@ -298,6 +298,11 @@ KVX_API int32_t KvxBarCodefWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGF
  * null) and *data null, *size 0. */
 KVX_API int32_t KvxBarCodeToMemory(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font, BarParams *params,
                                    const char *format, void **data, size_t *size);
+/* As KvxBarCodeToMemory, the bytes KvxBarCodefWholePixels would write for a file of the format:
+ * "png", "bmp", "gif" and "pcx" in whole pixels, the vector formats as KvxBarCodeToMemory gives
+ * them. Results, errors and the release by KvxFreeMemory as KvxBarCodeToMemory. */
+KVX_API int32_t KvxBarCodeToMemoryWholePixels(KvxHMODULE module, KvxRECT *rect, KvxLOGFONTA *font,
+                                              BarParams *params, const char *format, void **data, size_t *size);
 KVX_API void KvxFreeMemory(void *data);
 
 /* Number of live handles of every kind (objects, DCs, metafiles, global blocks). */
@@ -347,13 +352,24 @@ KVX_API KvxBOOL KvxCanShowDialogs(void);
  * the failure in terms of the data: "EAN-13 takes 12 digits with achk, 13 without; this has
  * 14", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %",
  * "EAN-13 check digit is 7, not 8"; it returns that errcode. For a block whose errcode is 0
- * (drawn, or not drawn yet) the checks of the standards its data follows, which the drawing
- * exports do not make: GS1 syntax (GS1-128, EAN-14, SSCC, DataBar), check digits typed
- * (ISBN, ISSN, ISMN, EAN/UPC and ITF-14 with achk clear, SSCC, EAN-14): the errcode a check
- * gives (9 for a check digit), or 0 with an empty message when there is nothing to say.
- * -1 for a null params. */
+ * (drawn, or not drawn yet) the checks the drawing exports do not make: those of the
+ * standards its data follows, GS1 syntax (GS1-128, EAN-14, SSCC, DataBar) and check digits
+ * typed (ISBN, ISSN, ISMN, EAN/UPC and ITF-14 with achk clear, SSCC, EAN-14), then
+ * KvxCheckCharacters's: the errcode of the first check that fails (9 for a check digit, 4 for
+ * a character that would not scan as itself), or 0 with an empty message when there is
+ * nothing to say. -1 for a null params.
+ * KvxCheckCharacters: whether each character of the block's data (code, data, flags) would
+ * scan as itself. 0 when it would, the message then saying what the symbology takes ("0-9,
+ * A-Z, space and - . $ / + % ..."); else 4 for a character the symbology would draw as another,
+ * leave out or refuse ("Code 128 would encode 'X' (position 1) as '#': it takes ..." for a
+ * pound sign X, 0xA3; "Code 39 cannot encode '*' (position 2) as itself: it takes ..."; the
+ * characters appear as the Windows-1252 bytes they are, control characters as \t or \x1D);
+ * 5 for a Code 128 CodeA or CodeB control that would switch code sets where it can only stand
+ * for FNC4; 1 for data given to a symbology that draws a fixed pattern; 2 for a code outside 0
+ * to 71. Positions count the data's bytes from 1. -1 for a null params. */
 KVX_API int32_t KvxCheckGs1(const char *data, char *message, int size);
 KVX_API int32_t KvxDescribeError(const BarParams *params, char *message, int size);
+KVX_API int32_t KvxCheckCharacters(const BarParams *params, char *message, int size);
 
 #ifdef __cplusplus
 }

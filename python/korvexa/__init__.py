@@ -1,4 +1,4 @@
-"""Korvexa barcodes from Python.
+r"""Korvexa barcodes from Python.
 
     >>> import korvexa
     >>> png = korvexa.draw("EAN-13", "590123412345", format="png", dpi=300)
@@ -16,7 +16,8 @@ as keyword arguments (``achk=True``, ``text=False``, ``orien=1``, ``ratio=30``, 
 defaults where one is not given (Code 93's check characters, the check digit of data one digit
 short of a fixed length). Data given as str is converted to Windows-1252, the text the library
 draws; bytes are taken as they are. Data a standard's check refuses (GS1 syntax, a check digit
-typed) raises ``korvexa.Error`` unless ``check=False``.
+typed), or a character the symbology would draw as another ("£" in Code 128 scans as "#"),
+raises ``korvexa.Error`` unless ``check=False``.
 
 Every function may be called from many threads at once: the library draws with the GIL
 released. A drawing that fails raises ``korvexa.Error``.
@@ -26,9 +27,7 @@ from __future__ import annotations
 
 import ctypes
 import io
-import os
 import sys
-import tempfile
 import threading
 import contextlib
 from contextlib import contextmanager
@@ -36,6 +35,7 @@ from typing import TYPE_CHECKING, Any, Iterator, List, Tuple, Union
 
 from ._errors import Error, raise_for
 from ._library import Point, Size, byref, lib
+from ._nominal import nominal_rect
 from ._request import OPTIONS, Request, Symbology, by_code, catalogue, windows1252
 
 if TYPE_CHECKING:
@@ -96,11 +96,15 @@ def pattern(symbology: Union[int, str], data: Data, **options: Any) -> str:
 def draw(symbology: Union[int, str], data: Data, format: str = "png", dpi: int = 600, **options: Any) -> bytes:
     """The bytes of a file of the symbol, in one of ``FORMATS``.
 
-    Bitmap formats are drawn at ``dpi`` dots per inch; the symbol fills ``rect`` (0.01 mm,
-    default (0, 0, 3500, 1500)) unless ``nompc`` or ``xmils`` size it. ``whole_pixels=True`` gives
-    every module the same whole number of pixels at ``dpi``, the image as large as the symbol
-    needs, as a label printer wants it (png, bmp, gif, pcx). SVG and PDF are a page of the
-    drawing's physical size.
+    Bitmap formats (png, bmp, gif, pcx) are drawn at ``dpi`` dots per inch as the korvexa tool
+    draws them, so that they scan on a label printer: at the symbology's nominal size (modules
+    of 0.25 mm where it has none), every module the same whole number of pixels, the nearest
+    to its nominal width and at least 2, the image as large as the symbol needs. ``rect``
+    (0.01 mm), ``nompc`` or ``xmils`` give the size instead, still in whole pixels.
+    ``exact_size=True`` stretches the symbol over ``rect`` (default (0, 0, 3500, 1500)), its
+    modules at fractions of a pixel where that makes them so (``whole_pixels=False`` says the
+    same; ``whole_pixels=True`` is the default said aloud). Vector formats fill ``rect``; SVG
+    and PDF are a page of the drawing's physical size.
     """
     return _draw(Request(symbology, data, options, "draw"), format, dpi)
 
@@ -245,13 +249,22 @@ _BITMAP_FORMATS = (b"png", b"bmp", b"gif", b"pcx")
 
 def _draw(request: Request, format: str, dpi: int) -> bytes:
     kind, dpi = _format(format), _dpi(dpi)
-    p, font, rect = request.block(), request.font_record(), request.rectangle()
-    if request.whole_pixels:
-        return _whole_pixels(p, font, rect, kind, dpi)
+    bitmap = kind in _BITMAP_FORMATS
+    if request.whole_pixels and not bitmap:
+        raise ValueError("whole_pixels makes bitmap files: png, bmp, gif or pcx")
+    p, font = request.block(), request.font_record()
+    # Bitmaps in whole pixels, at the symbology's nominal size unless the options size them.
+    whole = bitmap and not request.exact_size
+    rect = request.rectangle()
+    if whole and not request.sized_by_options():
+        elements = _elements(request)
+        if elements:  # else the drawing says why it has none
+            rect = nominal_rect(p, elements, dpi)
+    draw = lib.KvxBarCodeToMemoryWholePixels if whole else lib.KvxBarCodeToMemory
     data, size = ctypes.c_void_p(), ctypes.c_size_t()
     # Vector files do not depend on the resolution: they need not wait for the bitmaps' one.
-    with _resolution.at(dpi) if kind in _BITMAP_FORMATS else contextlib.nullcontext():
-        drawn = lib.KvxBarCodeToMemory(None, byref(rect), byref(font), byref(p), kind, byref(data), byref(size))
+    with _resolution.at(dpi) if bitmap else contextlib.nullcontext():
+        drawn = draw(None, byref(rect), byref(font), byref(p), kind, byref(data), byref(size))
     try:
         if not drawn:
             raise_for(p)
@@ -261,23 +274,12 @@ def _draw(request: Request, format: str, dpi: int) -> bytes:
             lib.KvxFreeMemory(data)
 
 
-def _whole_pixels(p: Any, font: Any, rect: Any, kind: bytes, dpi: int) -> bytes:
-    """A bitmap file with every module the same whole number of pixels, which the library writes
-    as a file only: into a private folder, read back, and removed."""
-    if kind not in _BITMAP_FORMATS:
-        raise ValueError("whole_pixels makes bitmap files: png, bmp, gif or pcx")
-    with tempfile.TemporaryDirectory(prefix="korvexa-") as folder:
-        path = os.path.join(folder, "symbol." + kind.decode())
-        with _resolution.at(dpi):
-            synced = lib.KvxSetFileSync(0)  # a file read back at once need not reach the disk
-            try:
-                written = lib.KvxBarCodefWholePixels(None, byref(rect), byref(font), byref(p), os.fsencode(path))
-            finally:
-                lib.KvxSetFileSync(synced)
-        if not written:
-            raise_for(p)
-        with open(path, "rb") as file:
-            return file.read()
+def _elements(request: Request) -> str:
+    """The element string, or "" when the library refuses the block."""
+    try:
+        return _pattern(request)[0]
+    except Error:
+        return ""
 
 
 def _image(request: Request, dpi: int) -> "Image.Image":

@@ -91,7 +91,10 @@ _Font = POINTER(LogFont)
 # threads wait for it.
 _Table = Dict[str, Tuple[Any, List[Any]]]
 _DRAWING: _Table = {
-    "KvxBarCodefWholePixels": (_int, [c_void_p, POINTER(Rect), _Font, _Block, c_char_p]),
+    "KvxBarCodeToMemoryWholePixels": (
+        _int,
+        [c_void_p, POINTER(Rect), _Font, _Block, c_char_p, POINTER(c_void_p), POINTER(c_size_t)],
+    ),
     "BarCodeh2": (_int, [c_void_p, c_void_p, POINTER(Point), POINTER(Size), _Font, _Block]),
     "KvxBarCodeToMemory": (
         _int,

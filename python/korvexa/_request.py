@@ -177,7 +177,7 @@ _JUSTIFICATION = {"left": 1, "right": 2, "centre": 0, "center": 0}
 OPTIONS = tuple(
     sorted(
         [*_SWITCHES, *_NUMBERS, *_FLAGS, "fcolour", "bcolour", "just", "font", "font_size", "bold", "italic", "rect",
-         "check", "whole_pixels"]
+         "check", "whole_pixels", "exact_size"]
     )
 )
 
@@ -236,7 +236,7 @@ def _unknown_option(name: str, function: str) -> TypeError:
 class Request:
     """A parameter block, a font and a rectangle filled from a symbology, data and options."""
 
-    __slots__ = ("params", "font", "rect", "whole_pixels")
+    __slots__ = ("params", "font", "rect", "rect_given", "whole_pixels", "exact_size")
 
     def __init__(
         self, symbology: Union[int, str], data: Union[str, bytes], options: Mapping[str, Any], function: str
@@ -248,7 +248,7 @@ class Request:
         if "orien" in options and "orientation" in options:
             raise TypeError(f"{function}() takes orien or orientation, not both")
         achk: Optional[bool] = None
-        check, whole_pixels = True, False
+        check, whole_pixels, exact_size = True, None, False
         for name, value in options.items():
             if name == "achk":
                 achk = _switch(name, value)
@@ -284,6 +284,8 @@ class Request:
                 rect = _rectangle(value)
             elif name == "whole_pixels":
                 whole_pixels = _switch(name, value)
+            elif name == "exact_size":
+                exact_size = _switch(name, value)
             else:
                 raise _unknown_option(name, function)
         p.code = symbology_code(symbology)
@@ -297,11 +299,19 @@ class Request:
         if p.code == _MATRIX_2_OF_5 and "ratio" not in options:
             p.ratio = 20  # its wide elements are three modules: above 2.0 they would be 3.5
         if check:
-            # What the drawing would take but a standard refuses: GS1 syntax, a check digit typed.
+            # What the drawing would take but a standard refuses (GS1 syntax, a check digit
+            # typed), or a character that would not scan as itself.
             errcode, detail = described(p)
             if errcode > 0:
                 raise Error(errcode, detail)
-        self.params, self.font, self.rect, self.whole_pixels = p, font, rect, whole_pixels
+        if whole_pixels and exact_size:
+            raise ValueError(
+                f"{function}() takes whole_pixels or exact_size, not both: bitmaps are in whole pixels by default, "
+                "exact_size stretches the symbol over rect"
+            )
+        self.params, self.font, self.rect, self.rect_given = p, font, rect, "rect" in options
+        self.whole_pixels = whole_pixels  # as given, or None: bitmaps are in whole pixels unless exact_size
+        self.exact_size = exact_size or whole_pixels is False
 
     @staticmethod
     def _adds_check(p: BarParams) -> bool:
@@ -318,5 +328,11 @@ class Request:
 
     def rectangle(self) -> Rect:
         return Rect(*self.rect)
+
+    def sized_by_options(self) -> bool:
+        """Whether the options size the drawing (rect, a nominal percentage, a module width), as
+        the tool's do: a bitmap then takes their size, not the symbology's nominal one."""
+        p = self.params
+        return self.rect_given or 11 <= p.nompc <= 399 or p.xmils != 0
 
 

@@ -27,7 +27,8 @@ def test_latin_1_and_ascii_are_their_own_bytes():
 
 
 # Code 128 draws bytes up to 0xC3, so its element strings tell the bytes apart. The tool takes
-# them as bytes (--encoding windows-1252): as text it refuses what Code 128 would not scan as itself.
+# them as bytes (--encoding windows-1252); check=False draws them as the tool does: with the
+# check, both refuse what Code 128 would not scan as itself.
 @pytest.mark.parametrize(
     "text, code_page",
     [("Korvexa 128", b"Korvexa 128"), ("A€B", b"A\x80B"), ("‚ƒ„…", b"\x82\x83\x84\x85"), ("A\u0081B", b"A\x81B"),
@@ -35,12 +36,12 @@ def test_latin_1_and_ascii_are_their_own_bytes():
 )
 def test_str_data_draws_as_the_tool_draws_its_bytes(text, code_page):
     told = cli("pattern", "Code 128", "--encoding", "windows-1252", code_page).stdout.decode().strip()
-    assert korvexa.pattern("Code 128", text) == told
+    assert korvexa.pattern("Code 128", text, check=False) == told
 
 
 def test_bytes_are_drawn_as_they_are():
-    assert korvexa.pattern("Code 128", b"A\x80") == korvexa.pattern("Code 128", "A€")
-    assert korvexa.pattern("Code 128", b"A\x80") != korvexa.pattern("Code 128", b"A\x81")
+    assert korvexa.pattern("Code 128", b"A\x80", check=False) == korvexa.pattern("Code 128", "A€", check=False)
+    assert korvexa.pattern("Code 128", b"A\x80", check=False) != korvexa.pattern("Code 128", b"A\x81", check=False)
     assert korvexa.pattern("Code 128", bytearray(b"AB")) == korvexa.pattern("Code 128", "AB")
 
 
@@ -64,6 +65,26 @@ def test_data_the_library_cannot_hold(data, errcode, named):
 
 def test_the_tool_refuses_the_same_character():
     assert "U+03A9" in cli("pattern", "Code 128", "AΩ", check=False).stderr.decode()
+
+
+@pytest.mark.parametrize(
+    "symbology, data, errcode, detail",
+    [
+        # Code 128's set A takes 0x80 to 0xC3 less 0x80: the pound sign would scan as '#'.
+        ("Code 128", "£ 12.50", 4, "Code 128 would encode '£' (position 1) as '#'"),
+        ("Code 128", "€ 5", 4, "Code 128 would encode '€' (position 1) as '\\0'"),
+        ("Code 39", "A*B", 4, "Code 39 cannot encode '*' (position 2) as itself"),  # its start and stop
+        ("Code 128", b"A\xcaBC", 5, "Code 128 would read the CodeB control (position 2) as a switch to code set B"),
+    ],
+)
+def test_characters_that_would_not_scan_as_themselves(symbology, data, errcode, detail):
+    with pytest.raises(korvexa.Error) as raised:
+        korvexa.draw(symbology, data)
+    assert (raised.value.errcode, raised.value.detail.startswith(detail)) == (errcode, True), raised.value.detail
+    # The same data drawn unchecked: the tool's bytes, as --encoding windows-1252 takes them.
+    raw = data if isinstance(data, bytes) else data.encode("cp1252")
+    told = cli("pattern", symbology, "--encoding", "windows-1252", raw).stdout.decode().strip()
+    assert korvexa.pattern(symbology, data, check=False) == told
 
 
 def test_eighty_characters_draw():

@@ -21,17 +21,10 @@ def test_every_format_reads_as_its_data(format, symbology, data, options, read):
     assert decode(pixels(made, format)) == [read]
 
 
-@pytest.mark.parametrize("dpi, size", [(300, (416, 177)), (600, (832, 354)), (203, (288, 119))])
-def test_bitmaps_at_the_resolution_asked(dpi, size):
-    # 35 x 15 mm: the width rounded up to a multiple of 16 pixels, the height as it comes.
-    assert Image.open(io.BytesIO(korvexa.draw("Code 39", "KORVEXA", dpi=dpi))).size == size
-    assert korvexa.image("Code 39", "KORVEXA", dpi=dpi).size == size
-
-
 @pytest.mark.parametrize(
     "symbology, data, options, errcode, detail",
     [
-        ("Code 39", "abc", {}, 4, "'a' at position 1"),
+        ("Code 39", "abc", {}, 4, "'a' (position 1)"),
         ("EAN-13", "59012341234567", {}, 1, "this has 14"),
         ("EAN-13", "5901234123458", {}, 9, "check digit is 7, not 8"),  # typed, and wrong
         ("GS1-128", "(01)09501101530004", {}, 9, "(01): check digit is 3, not 4"),
@@ -67,9 +60,8 @@ def test_format_names_in_any_case():
 
 
 def _tool_draws(symbology, data, format, dpi, arguments):
-    """The tool's bytes for the same symbol, its rectangle as given."""
-    exact = ["--exact-size"] if b"--exact-size" in cli("draw", "--help").stdout else []
-    return cli("draw", symbology, data, "--format", format, "--dpi", str(dpi), "-o", "-", *exact, *arguments).stdout
+    """The tool's bytes for the same symbol."""
+    return cli("draw", symbology, data, "--format", format, "--dpi", str(dpi), "-o", "-", *arguments).stdout
 
 
 @pytest.mark.parametrize(

@@ -57,3 +57,15 @@ def test_the_docstring_examples_run():
 
     failed, tried = doctest.testmod(korvexa, extraglobs={"korvexa": korvexa})
     assert (failed, tried > 5) == (0, True)
+
+
+def test_help_shows_the_examples_as_written():
+    # A docstring example shows what to type: an escape such as \x89 must reach help() as written,
+    # not as the invisible character it stands for.
+    import pydoc
+
+    import korvexa
+
+    shown = pydoc.plaintext.document(korvexa)
+    assert "b'\\x89PNG'" in shown
+    assert all(c.isprintable() or c in "\n\t" for c in shown)

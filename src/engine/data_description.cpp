@@ -10,6 +10,7 @@
 #include "params/params.h"
 #include "params/symbology_codes.h"
 #include "platform/kernel/output_file.h"
+#include "symbologies/common/faithful_characters.h"
 #include "symbologies/common/standard_checks.h"
 #include "symbologies/databar/databar.h"
 #include "symbologies/gs1/element_strings.h"
@@ -142,8 +143,20 @@ StandardCheckInput CheckInput(const BarParams& block, std::string_view data) {
     return {block.code, data, block.achk != 0, block.flags, TakeLibrarySnapshot().code128};
 }
 
+DataFault CheckCharacters(const BarParams& block, std::string_view data) {
+    return CheckFaithfulCharacters({block.code, data, block.flags, TakeLibrarySnapshot().code128});
+}
+
 bool IsEanCode(int32_t code) {
     return (code >= kEan13 && code <= kUpcE) || (code >= kUpcAPlus2 && code <= kUpcEPlus5);
+}
+
+// Where the symbology has a full-ASCII form, the way to an ASCII character it lacks.
+std::string FullAsciiHint(int32_t code, char c) {
+    if (static_cast<unsigned char>(c) >= 0x80) return {};
+    if (code == kCode39 || code == kThreeOfNine) return " (Ext Code 39 takes all of ASCII)";
+    if (code == kCode93) return " (Ext Code 93 takes all of ASCII)";
+    return {};
 }
 
 // The first character outside the symbology's set, as a message; empty when there is none
@@ -154,7 +167,7 @@ std::string BadCharacter(const BarParams& block, std::string_view data) {
     for (size_t i = 0; i < data.size(); ++i)
         if (!set.takes(static_cast<unsigned char>(data[i])))
             return NameOf(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
-                   std::to_string(i + 1) + "; it takes " + set.text;
+                   std::to_string(i + 1) + "; it takes " + set.text + FullAsciiHint(block.code, data[i]);
     return {};
 }
 
@@ -166,8 +179,17 @@ std::string DescribeLength(const BarParams& block, std::string_view data) {
     if (int64_t value = 0; block.code == kDataBarLimited && DataBarItemValue(data, value) == 0)
         return "Databar Limited takes item numbers with the indicator digit 0 or 1 (below 2000000000000, "
                "13 digits without the check digit)";
+    if (block.code == kJapanPost)
+        return data.size() > 32 ? "Japan Post takes at most 32 characters; this has " + std::to_string(data.size())
+                                : "Japan Post encodes at most 20 characters, a letter counting two (a control code and a "
+                                  "digit) and a hyphen within the postcode none; this data needs more";
     const std::string rule = LengthRule(block);
     if (rule.empty()) return ErrorMessage(KVX_ERR_LENGTH);
+    // The 8 digits printed under a UPC-E symbol begin with its number system, which UPC-E does not take.
+    if ((block.code == kUpcE || block.code == kUpcEPlus2 || block.code == kUpcEPlus5) && data.size() == 8 &&
+        data[0] == '0')
+        return rule + "; this has 8 (the 8 digits printed under a UPC-E symbol begin with its number system 0: leave "
+                      "it out, " + std::string(data.substr(1)) + ")";
     return rule + "; this has " + std::to_string(data.size());
 }
 
@@ -175,6 +197,7 @@ std::string DescribeCharacter(const BarParams& block, std::string_view data) {
     if (IsGs1DataCode(block.code))
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_CHAR) return f.message;
     if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
+    if (const DataFault f = CheckCharacters(block, data); f.errcode == KVX_ERR_CHAR) return f.message;
     return std::string(ErrorMessage(KVX_ERR_CHAR)) + " (" + NameOf(block.code) + ")";
 }
 
@@ -232,12 +255,14 @@ std::string DescribeFailure(const BarParams& block, std::string_view data) {
     }
 }
 
+constexpr const char* kUnended = "the data is not ended by a NUL within its 84 bytes";
+
 }  // namespace
 
 int32_t DescribeData(const BarParams& block, std::string& message) {
     const size_t length = strnlen(block.data, kDataField);
     if (length == kDataField) {
-        message = "the data is not ended by a NUL within its 84 bytes";
+        message = kUnended;
         return block.errcode != 0 ? block.errcode : KVX_ERR_LENGTH;
     }
     const std::string_view data(block.data, length);
@@ -245,8 +270,25 @@ int32_t DescribeData(const BarParams& block, std::string& message) {
         message = DescribeFailure(block, data);
         return block.errcode;
     }
-    const DataFault f = CheckStandardData(CheckInput(block, data));
+    // The standards' checks pass by data of other characters, which the character check names.
+    DataFault f = CheckStandardData(CheckInput(block, data));
+    if (!f) f = CheckCharacters(block, data);
     message = f.message;
+    return f.errcode;
+}
+
+int32_t DescribeCharacters(const BarParams& block, std::string& message) {
+    const size_t length = strnlen(block.data, kDataField);
+    if (length == kDataField) {
+        message = kUnended;
+        return KVX_ERR_LENGTH;
+    }
+    if (block.code < 0 || block.code >= kSymbologyCount) {
+        message = "Invalid code type: code " + std::to_string(block.code) + "; the symbology codes are 0 to 71";
+        return KVX_ERR_CODE;
+    }
+    const DataFault f = CheckCharacters(block, std::string_view(block.data, length));
+    message = f ? f.message : CharactersTaken(block.code);
     return f.errcode;
 }
 

@@ -1,4 +1,5 @@
-// Exports that check data against its standards and say why a drawing failed.
+// Exports that check data against its standards and its symbology's characters, and say why
+// a drawing failed.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -18,6 +19,19 @@ void CopyMessage(const std::string& message, char* out, int size) {
     out[n] = '\0';
 }
 
+// What a description of the block says, into the host's buffer; -1 for no block.
+int32_t Described(int32_t (*describe)(const BarParams&, std::string&), const BarParams* params, char* message,
+                  int size) {
+    if (params == nullptr) {
+        CopyMessage("no parameter block", message, size);
+        return -1;
+    }
+    std::string text;
+    const int32_t errcode = describe(*params, text);
+    CopyMessage(text, message, size);
+    return errcode;
+}
+
 }  // namespace
 
 extern "C" {
@@ -30,14 +44,11 @@ KVX_API int32_t KvxCheckGs1(const char* data, char* message, int size) {
 }
 
 KVX_API int32_t KvxDescribeError(const BarParams* params, char* message, int size) {
-    if (params == nullptr) {
-        CopyMessage("no parameter block", message, size);
-        return -1;
-    }
-    std::string text;
-    const int32_t errcode = kvx::DescribeData(*params, text);
-    CopyMessage(text, message, size);
-    return errcode;
+    return Described(kvx::DescribeData, params, message, size);
+}
+
+KVX_API int32_t KvxCheckCharacters(const BarParams* params, char* message, int size) {
+    return Described(kvx::DescribeCharacters, params, message, size);
 }
 
 }  // extern "C"

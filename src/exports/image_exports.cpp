@@ -38,6 +38,18 @@ bool Refused(const BarParams* params, Handle* out) {
     return true;
 }
 
+// A file into memory needs a block and a place for the bytes; the out values start empty.
+bool MemoryAsked(BarParams* params, void** data, size_t* size) {
+    if (data != nullptr) *data = nullptr;
+    if (size != nullptr) *size = 0;
+    if (params == nullptr) return false;
+    if (data == nullptr || size == nullptr) {
+        params->errcode = KVX_ERR_PARAMS;  // nowhere to put the bytes: nothing is drawn
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -134,18 +146,19 @@ KVX_API int32_t KvxBarCodefWholePixels(HMODULE module, RECT* rect, LOGFONTA* fon
     return kvx::WriteWholePixelFile(ctx, module, rect, font, params, fileName);
 }
 
-// The host call of the in-memory files (korvexa_platform.h).
+// The host calls of the in-memory files (korvexa_platform.h).
 KVX_API int32_t KvxBarCodeToMemory(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params, const char* format,
                                    void** data, size_t* size) {
-    if (data != nullptr) *data = nullptr;
-    if (size != nullptr) *size = 0;
-    if (params == nullptr) return 0;
-    if (data == nullptr || size == nullptr) {
-        params->errcode = KVX_ERR_PARAMS;  // nowhere to put the bytes: nothing is drawn
-        return 0;
-    }
+    if (!MemoryAsked(params, data, size)) return 0;
     kvx::DrawContext ctx;
     return kvx::ImageToMemory(ctx, module, rect, font, params, format, data, size);
+}
+
+KVX_API int32_t KvxBarCodeToMemoryWholePixels(HMODULE module, RECT* rect, LOGFONTA* font, BarParams* params,
+                                              const char* format, void** data, size_t* size) {
+    if (!MemoryAsked(params, data, size)) return 0;
+    kvx::DrawContext ctx;
+    return kvx::WholePixelImageToMemory(ctx, module, rect, font, params, format, data, size);
 }
 
 KVX_API void KvxFreeMemory(void* data) { std::free(data); }

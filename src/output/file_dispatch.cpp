@@ -264,12 +264,16 @@ int32_t WriteSizedImageFile(DrawContext& ctx, HDC hdc, HMODULE module, RECT* rec
     return ToFile(result, bytes.get(), params, fileName);
 }
 
-int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
-                      const char* format, void** data, size_t* size) {
+namespace {
+
+// The bytes `draw` makes of a file, in a block of malloc's handed to the host: 1, or 0 with
+// errcode set and nothing handed over.
+template <typename Draw>
+int32_t ToMemory(BarParams* params, void** data, size_t* size, Draw&& draw) {
     *data = nullptr;
     *size = 0;
     ScratchVector bytes;
-    if (DrawImage(ctx, module, rect, font, params, FormatOfName(format), bytes.get()) == 0) return 0;
+    if (draw(bytes.get()) == 0) return 0;
     void* block = std::malloc(bytes.get().size());  // never empty: every format has a header
     if (block == nullptr) {
         params->errcode = KVX_ERR_FILE;
@@ -279,6 +283,22 @@ int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFON
     *data = block;
     *size = bytes.get().size();
     return 1;
+}
+
+}  // namespace
+
+int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
+                      const char* format, void** data, size_t* size) {
+    return ToMemory(params, data, size, [&](std::vector<uint8_t>& out) {
+        return DrawImage(ctx, module, rect, font, params, FormatOfName(format), out);
+    });
+}
+
+int32_t WholePixelImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, const char* format, void** data, size_t* size) {
+    return ToMemory(params, data, size, [&](std::vector<uint8_t>& out) {
+        return DrawWholePixelImage(ctx, module, rect, font, params, FormatOfName(format), out);
+    });
 }
 
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern) {

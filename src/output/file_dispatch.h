@@ -46,6 +46,10 @@ int32_t WriteWholePixelFile(DrawContext& ctx, HMODULE module, RECT* rect, const 
 int32_t ImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font, BarParams* params,
                       const char* format, void** data, size_t* size);
 
+// KvxBarCodeToMemoryWholePixels: as ImageToMemory, the bytes WriteWholePixelFile would write.
+int32_t WholePixelImageToMemory(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA* font,
+                                BarParams* params, const char* format, void** data, size_t* size);
+
 // The six file types of the file-type list: description and pattern, -1 for other indices.
 int32_t FileTypeInfo(int32_t index, char* description, char* pattern);
 

@@ -1,7 +1,7 @@
 #include "output/pcx_writer.h"
 
+#include <algorithm>
 #include <array>
-
 
 namespace kvx {
 namespace {
@@ -40,8 +40,10 @@ bool EncodePcx(const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY, int3
     if (!image) return false;
     const uint32_t width = image->width();
     const uint32_t height = image->height();
-    // Whole bytes: a width that is not a multiple of 8 still keeps its last pixels.
-    const size_t bytesPerLine = (size_t{width} + 7) / 8;
+    // Whole bytes, so that a width that is not a multiple of 8 keeps its last pixels, and an even
+    // count, as ZSoft's format requires of every scan line (Xmax gives the exact width).
+    const size_t rowBytes = (size_t{width} + 7) / 8;
+    const size_t bytesPerLine = (rowBytes + 1) & ~size_t{1};
 
     std::array<uint8_t, 128> header{};
     header[0] = 10;  // manufacturer
@@ -62,11 +64,16 @@ bool EncodePcx(const uint8_t* dib, size_t size, int32_t dpiX, int32_t dpiY, int3
     PutLe16(&header[72], Field16(int64_t{screenMmH} * dpiY / 96));
 
     out.write(header.data(), header.size());
+    // The bits after the width show the background (bit 1) to a reader that draws whole lines.
+    std::vector<uint8_t> line(bytesPerLine, 0xFF);
+    const uint8_t lastByteBits = static_cast<uint8_t>(0xFF00 >> (width % 8 == 0 ? 8 : width % 8));
     std::vector<uint8_t> encoded;
     encoded.reserve(bytesPerLine * 2);
     for (uint32_t y = 0; y < height; ++y) {
+        std::copy_n(image->row(y), rowBytes, line.begin());
+        line[rowBytes - 1] |= static_cast<uint8_t>(~lastByteBits);
         encoded.clear();
-        EncodePcxRow(image->row(y), bytesPerLine, encoded);
+        EncodePcxRow(line.data(), bytesPerLine, encoded);
         out.write(encoded.data(), encoded.size());
     }
     return true;

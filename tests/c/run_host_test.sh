@@ -15,3 +15,5 @@ ${CXX:-c++} -std=c++20 -Wall -Werror ${HOST_FLAGS:-} -x c++ -fsyntax-only $(pkg-
 #include <korvexa_platform.h>
 int main() { BarParams p; return BarInit(&p); }'
 LD_LIBRARY_PATH="$libdir" "$prefix/host" "$prefix/label.png"
+# The host's file read back whole: chunks, checksums, the inflated rows and their filters.
+if command -v pngcheck >/dev/null; then pngcheck -q "$prefix/label.png"; fi

@@ -10,8 +10,6 @@
 
 namespace {
 
-using kvxtest::IsPng;
-
 class BatchCli : public kvxtest::CliFolder {};
 
 TEST_F(BatchCli, EachRowDrawsWhatDrawWouldDraw) {
@@ -40,10 +38,28 @@ TEST_F(BatchCli, EachRowDrawsWhatDrawWouldDraw) {
     };
     for (const auto& row : rows) {
         const std::string ext = std::string(row.file).substr(std::string(row.file).rfind('.'));
-        ASSERT_EQ(Shell(std::string("$K draw ") + row.draw + " -o single" + ext).status, 0) << row.draw;
-        EXPECT_FALSE(Read(row.file).empty()) << row.file;
+        const auto single = Shell(std::string("$K draw ") + row.draw + " -o single" + ext);
+        ASSERT_EQ(single.status, 0) << row.draw;
+        EXPECT_EQ(ReadsBack("single" + ext, single.out), "") << row.draw;
         EXPECT_TRUE(Read(row.file) == Read("single" + ext)) << row.file << " differs from " << row.draw;
     }
+}
+
+// Spreadsheets and Windows editors save UTF-8 with a byte-order mark first: it is neither data
+// nor part of the heading. With --encoding windows-1252 those bytes are characters as any other.
+TEST_F(BatchCli, AByteOrderMarkIsNoData) {
+    Write("excel.csv", "\xEF\xBB\xBF" "data,output,symbology\r\nHELLO,h.png,code39\r\n");
+    Write("notepad.txt", "\xEF\xBB\xBF" "KORVEXA\n");
+    const auto csv = Shell("$K batch excel.csv");
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "1 symbols written, 0 failed\n");
+    ASSERT_EQ(Shell("$K batch notepad.txt -o 'n{n}.png'").status, 0);
+    ASSERT_EQ(Shell("$K draw code39 HELLO -o h1.png && $K draw code39 KORVEXA -o n.png").status, 0);
+    EXPECT_TRUE(Read("h.png") == Read("h1.png"));
+    EXPECT_TRUE(Read("n1.png") == Read("n.png"));
+    const auto bytes = Shell("$K batch notepad.txt --code 'Code 128' --encoding windows-1252 -o 'w{n}.png'");
+    EXPECT_EQ(bytes.status, 1);
+    EXPECT_NE(bytes.err.find("line 1:"), std::string::npos) << bytes.err;
 }
 
 TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
@@ -52,9 +68,11 @@ TEST_F(BatchCli, FailuresAreListedByLineAndTheRestIsWritten) {
     const auto r = Shell("$K batch codes.txt -o '{n}.gif'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "2 symbols written, 2 failed\n");
-    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvexa: line 2: 2.gif: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("korvexa: line 4: the data holds at most 80 characters"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists("1.gif") && Exists("3.gif") && !Exists("2.gif") && !Exists("4.gif"));
+    EXPECT_EQ(ReadsBack("1.gif"), "");
+    EXPECT_EQ(ReadsBack("3.gif"), "");
 
     const auto csv = Shell("$K batch more.csv");
     EXPECT_EQ(csv.status, 1);
@@ -71,6 +89,7 @@ TEST_F(BatchCli, StandardInputPatternsAndUsage) {
     ASSERT_EQ(Shell("mkdir sub").status, 0);
     EXPECT_EQ(Shell("seq 1 3 | $K batch - --code 'Code 128' -o 'sub/{n}.pdf'").out, "3 symbols written, 0 failed\n");
     EXPECT_EQ(Shell("ls sub").out, "1.pdf\n2.pdf\n3.pdf\n");
+    for (const char* name : {"sub/1.pdf", "sub/2.pdf", "sub/3.pdf"}) EXPECT_EQ(ReadsBack(name), "") << name;
 
     const struct {
         const char* command;
@@ -110,7 +129,7 @@ TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(Read("many/out.txt"), Read("one/out.txt"));
     const std::string err = Read("one/err.txt");
     EXPECT_EQ(err.find("korvexa: line 1: warning: the symbol cannot be read: the text leaves no room"), 0u) << err;
-    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + %\n"),
+    EXPECT_NE(err.find("korvexa: ... and 34 more warnings\nkorvexa: line 3: 3.png: Code 39 cannot encode 'b' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)\n"),
               std::string::npos) << err;
     EXPECT_EQ(Read("many/err.txt"), err);
     const auto files = Shell("cd one && ls");
@@ -120,6 +139,7 @@ TEST_F(BatchCli, ManyThreadsWriteWhatOneThreadWrites) {
     const std::regex surface("surface[0-9]+");
     for (std::string name; std::getline(names, name);) {
         if (name == "out.txt" || name == "err.txt") continue;
+        EXPECT_EQ(ReadsBack("one/" + name), "") << name;
         EXPECT_TRUE(std::regex_replace(Read("one/" + name), surface, "surface") ==
                     std::regex_replace(Read("many/" + name), surface, "surface"))
             << name;
@@ -136,7 +156,7 @@ TEST_F(BatchCli, ATerminalSeesAProgressBar) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("] 30/30"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("30 symbols written, 0 failed"), std::string::npos) << r.out;
-    EXPECT_TRUE(IsPng(Read("30.png")));
+    EXPECT_EQ(ReadsBack("30.png"), "");
 }
 
 }  // namespace

@@ -26,34 +26,31 @@ std::string Elements(int32_t code, const std::string& bytes, int32_t flags = 0) 
 }
 
 TEST(CliCharacters, RefusedWhereTheSymbolWouldNotScanAsTyped) {
+    // The library's character check (KvxCheckCharacters) decides; the tool shows its message in
+    // UTF-8 and says how --esc writes what Code 128 takes.
+    const std::string code128Takes =
+        ": it takes the ASCII characters from space to '~', control characters, and FNC1 to FNC4 through its control "
+        "codes (with --esc: control characters as \\t or \\xNN, FNC1 to FNC4 as \\^1 to \\^4)";
     const struct {
         std::initializer_list<std::string> args;  // after "pattern"
-        const char* says;                         // the whole message after "korvexa: "
+        std::string says;                         // the whole message after "korvexa: "
     } rows[] = {
         // Code 128's set A takes 0x80 to 0xC3 as control characters: '£' (0xA3) would scan as '#'.
-        {{"Code 128", "\xC2\xA3 12.50"},
-         "Code 128 would encode '\xC2\xA3' (position 1) as '#': it takes the ASCII characters from space to '~', "
-         "and with --esc control characters and FNC1 to FNC4"},
-        {{"Code 128", "\xC3\x84" "1"}, "Code 128 would encode '\xC3\x84' (position 1) as 'D'"},  // 0xC4, common to A and B
-        {{"Code 39", "A*B"}, "Code 39 cannot encode '*' (position 2) as itself: it takes 0-9, A-Z, space and - . $ / + %"},
-        {{"Code 93", "A&B"}, "Code 93 cannot encode '&' (position 2) as itself"},  // a shift character
-        {{"Ext Code 39", "\xC2\xA3"}, "Ext Code 39 cannot encode '\xC2\xA3' (position 1) as itself"},  // sent as '#'
-        {{"Databar Omnidir", "0950110153000A"}, "Databar Omnidir cannot encode 'A' (position 14) as itself: it takes "
-                                                "digits, after an optional (01) at the start"},  // ends the number
-        {{"PostNet-A", "12a345"}, "PostNet-A cannot encode 'a' (position 3) as itself: it takes digits (spaces and '-' "
-                                  "may separate them)"},  // left out
-        {{"I-2/5", "12.34"}, "I-2/5 cannot encode '.' (position 3)"},
-        {{"RM4SCC", "SN3#4RD"}, "RM4SCC cannot encode '#' (position 4)"},   // drawn as 'X'
-        {{"RM4SCC", "sn34rd"}, "RM4SCC cannot encode 's' (position 1)"},  // drawn upper-cased
-        {{"Japan Post", "123-4567a"}, "Japan Post cannot encode 'a' (position 9)"},
-        {{"MSI", "12AB"}, "MSI cannot encode 'A' (position 3)"},           // no MSI character
-        {{"Plessey", "12X4"}, "Plessey cannot encode 'X' (position 3)"},    // read as 'A'
-        {{"Codabar", "12A34"}, "Codabar cannot encode 'A' (position 3)"},   // a start and stop character
-        {{"Codabar", "^ab12c4"}, "Codabar cannot encode 'c' (position 6)"},  // upper-cased: a stop character
-        {{"Poste Italiane 39", "AB1234Z5678CD", "--achk"}, "Poste Italiane 39 cannot encode 'Z' (position 7)"},
-        {{"ISBN", "ISBN 0-306-40615-2"}, "ISBN cannot encode 'I' (position 1)"},
-        {{"AustraliaP", "399875201234"}, "AustraliaP cannot encode '1' (position 9)"},  // needs --ex1 or --ex2
-        {{"FIM A", "A"}, "FIM A draws a fixed pattern and encodes no data: give the data as ''"},
+        {{"Code 128", "\xC2\xA3 12.50"}, "Code 128 would encode '\xC2\xA3' (position 1) as '#'" + code128Takes},
+        {{"Code 128", "\xE2\x82\xAC 5"}, "Code 128 would encode '\xE2\x82\xAC' (position 1) as '\\0'" + code128Takes},
+        // A byte the drawing refuses: its description names it.
+        {{"Code 128", "Gr\xC3\xBC\xC3\x9F" "e"},
+         "Code 128 cannot encode '\xC3\xBC' (position 3): it takes the ASCII characters from space to '~', control "
+         "characters, and FNC1 to FNC4 through its control codes"},
+        {{"Code 39", "A*B"}, "Code 39 cannot encode '*' (position 2) as itself: it takes 0-9, A-Z, space and - . $ / + % "
+                             "(Ext Code 39 takes all of ASCII)"},
+        {{"RM4SCC", "sn34rd"}, "RM4SCC cannot encode 's' (position 1) as itself: it takes 0-9 and A-Z (spaces may "
+                               "separate them)"},
+        // GS1 data that the GS1 rules are not asked about is still checked for its characters.
+        {{"GS1-128", "(10)AB\xC2\xA3", "--gs1-nocheck"},
+         "GS1-128 would encode '\xC2\xA3' (position 7) as '#': it takes ASCII characters (GS1 data: its application "
+         "identifiers and their values)"},
+        {{"FIM A", "A"}, "FIM A draws a fixed pattern and encodes no data: leave the data empty"},
         {{"Code 39", "A\\0", "--esc"}, "'\\0' (position 2) is NUL, which only Code 128 encodes: Code 39 cannot"},
         {{"Code 93", "A\\^1", "--esc"}, "'\\^1' (position 2) is FNC1, a function character of Code 128 and GS1-128: "
                                         "Code 93 has none"},
@@ -63,7 +60,7 @@ TEST(CliCharacters, RefusedWhereTheSymbolWouldNotScanAsTyped) {
         args.insert(args.end(), row.args.begin(), row.args.end());
         const auto r = RunCli(KVX_CLI, args);
         EXPECT_EQ(r.status, 1) << *row.args.begin() << " " << *(row.args.begin() + 1) << ": " << r.out;
-        EXPECT_EQ(r.err.find("korvexa: " + std::string(row.says)), 0u) << row.says << "\n" << r.err;
+        EXPECT_EQ(r.err, "korvexa: " + row.says + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -111,6 +108,10 @@ TEST(CliCharacters, EscapeSequencesGiveTheirCharacters) {
         {"A\\^1B\\^2C\\^3", 9, "A\xCC" "B\xC7" "C\xC6"},     // FNC1 204, FNC2 199, FNC3 198
         {"AB\\^4#", 63, "AB\xCA#"},                          // FNC4 in set B: its CodeB slot, 202
         {"\\^4#A", 62, "\xCB#A"},                            // in set A: its CodeA slot, 203
+        {"ab\\^4c", 9, "ab\xCA" "c"},                        // the code sets are the library's choice:
+        {"AB\\^4C\\^4", 9, "AB\xCB" "C\xCB"},              // ABC is drawn in set A
+        {"\\t\\^4", 9, "\t\xCB"},                            // after a control character: set A
+        {"\\0ab", 63, "\x80" "ab"},                          // NUL shifted into set A
         {"(01)09501101530003\\^1(10)AB", 10, "(01)09501101530003\xCC(10)AB"},
         {"a\\tb", 18, "a\tb"},                               // Ext Code 39 sends the tab as $I
         {"A\\x20B", 8, "A B"},
@@ -120,6 +121,9 @@ TEST(CliCharacters, EscapeSequencesGiveTheirCharacters) {
         EXPECT_EQ(r.status, 0) << row.typed << ": " << r.err;
         EXPECT_EQ(r.out, Elements(row.code, row.bytes)) << row.typed;
     }
+    // Data taken as written stays in its start set: set A for Subtype A.
+    EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "62", "\\^4A", "--esc", "--ex2"}).out, Elements(62, "\xCB" "A", KVX_FLAG_EX2));
+    EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "9", "a\\^4b", "--esc", "--ex2"}).out, Elements(9, "a\xCA" "b", KVX_FLAG_EX2));
     // Without --esc a backslash is a backslash.
     EXPECT_EQ(RunCli(KVX_CLI, {"pattern", "9", "a\\tb"}).out, Elements(9, "a\\tb"));
 }

@@ -64,6 +64,11 @@ protected:
         return Shell("export XDG_CONFIG_HOME=\"$PWD/config\" HOME=\"$PWD/home\"; " + command);
     }
 
+    // The file read back whole, with the size the tool's line for it says (ToolFileReadsBack).
+    std::string ReadsBack(const std::string& name, const std::string& said = "") const {
+        return ToolFileReadsBack(Path(name), said);
+    }
+
     std::string dir_;
 };
 

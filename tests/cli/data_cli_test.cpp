@@ -53,7 +53,8 @@ TEST(CliData, TextWindows1252CannotHoldIsAnError) {
         const char* says;
     } rows[] = {
         // The Code 128 encoder refuses the byte of 'ü'; it must not draw the two UTF-8 bytes instead.
-        {{"draw", "Code 128", "Gr\xC3\xBC\xC3\x9F" "e", "-o", "/tmp/kvx-never.png"}, "Illegal character in data"},
+        {{"draw", "Code 128", "Gr\xC3\xBC\xC3\x9F" "e", "-o", "/tmp/kvx-never.png"},
+         "Code 128 cannot encode '\xC3\xBC' (position 3)"},
         {{"pattern", "8", "A\xCE\xA9"}, "'\xCE\xA9' (U+03A9, position 2) cannot be drawn: the library reads Windows-1252"},
         {{"pattern", "8", "A\xFF"}, "the data is not UTF-8 text (byte 0xFF at position 2)"},
         {{"pattern", "8", "\xC0\x80"}, "not UTF-8"},  // an overlong NUL
@@ -72,9 +73,11 @@ TEST_F(CliDataFolder, DashReadsTheDataFromStandardInput) {
     EXPECT_EQ(Shell("printf 'HELLO\\n' | $K pattern 8 -").out, Elements(8, "HELLO"));
     EXPECT_EQ(Shell("printf 'AB12\\r\\n' | $K pattern code39 -").out, Elements(8, "AB12")) << "one line end dropped";
     EXPECT_EQ(Shell("printf 'A\\tB' | $K pattern 'Code 128' -").out, Elements(9, "A\tB")) << "a control character as it is";
+    EXPECT_EQ(Shell("printf '\\357\\273\\277AB12\\r\\n' | $K pattern code39 -").out, Elements(8, "AB12"))
+        << "the byte-order mark a Windows editor writes first is no data";
     const auto drawn = Shell("echo KORVEXA | $K draw code39 - --achk -o k.png");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_TRUE(kvxtest::IsPng(Read("k.png")));
+    EXPECT_EQ(ReadsBack("k.png", drawn.out), "");
 }
 
 TEST(CliData, WrongLengthSaysWhatTheSymbologyTakes) {

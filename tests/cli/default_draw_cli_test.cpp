@@ -84,6 +84,7 @@ TEST_F(DefaultDrawCli, EveryReadableSymbologyDecodesAtLabelPrinterResolutions) {
                                  dpi + " -o " + file);
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "") << "no readability warning for a default drawing";
+            EXPECT_EQ(ReadsBack(file, r.out), "");
             files += " " + file;
         }
         const std::string read = std::string(row.read) + "\n";
@@ -102,6 +103,8 @@ TEST_F(DefaultDrawCli, ExactSizeKeepsTheRectangleAndWarns) {
     const auto exact = Shell(std::string(draw) + "--exact-size -o exact.png");
     ASSERT_EQ(exact.status, 0) << exact.err;
     EXPECT_EQ(exact.out, "PNG 288x119 pixels at 203 dpi: exact.png\n") << "35 x 15 mm as the rectangle says";
+    EXPECT_EQ(ReadsBack("whole.png", whole.out), "");
+    EXPECT_EQ(ReadsBack("exact.png", exact.out), "");
     EXPECT_EQ(exact.err, "korvexa: warning: the symbol cannot be read: its modules are 1.36 pixels wide, and readers "
                          "need 1.5 or more (a higher --dpi, a larger rectangle, or whole pixels without "
                          "--exact-size)\n");
@@ -142,6 +145,7 @@ TEST_F(DefaultDrawCli, ReadabilityWarningsAtTheirEdges) {
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw ") + row.args + " -o w.png");
         EXPECT_EQ(r.status, 0) << row.args << ": " << r.err;
+        EXPECT_EQ(ReadsBack("w.png", r.out), "") << row.args;
         if (*row.warning == '\0') {
             EXPECT_EQ(r.err, "") << row.args;
         } else {

@@ -10,10 +10,9 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "support/image_readers.h"
 
 namespace {
-
-using kvxtest::IsPng;
 
 class DrawCli : public kvxtest::CliFolder {};
 
@@ -42,16 +41,23 @@ TEST_F(DrawCli, WritesEachFormatAndSaysWhat) {
         EXPECT_EQ(r.out, std::string(row.says) + ": " + row.file + "\n");
         EXPECT_EQ(r.err, "") << row.file;
         EXPECT_EQ(Read(row.file).compare(0, std::strlen(row.starts), row.starts), 0) << row.file;
+        EXPECT_EQ(ReadsBack(row.file, r.out), "") << row.file;
     }
+    // The BMP and the DIB of one pixel size are the same picture.
+    EXPECT_EQ(
+        kvxtest::CompareImages(kvxtest::ReadBackFile(Path("a.dib")).image, kvxtest::ReadBackFile(Path("a.bmp")).image), "");
 }
 
 TEST_F(DrawCli, DashWritesTheFileToStandardOutput) {
     const auto png = Shell("$K draw code39 HELLO --format png -o -");
     EXPECT_EQ(png.status, 0) << png.err;
-    ASSERT_EQ(Shell("$K draw code39 HELLO -o same.png").status, 0);
+    const auto same = Shell("$K draw code39 HELLO -o same.png");
+    ASSERT_EQ(same.status, 0);
+    EXPECT_EQ(ReadsBack("same.png", same.out), "");
     EXPECT_EQ(png.out, Read("same.png")) << "the same bytes as the file";
     const auto svg = Shell("$K draw code39 HELLO --format svg -o -");
     EXPECT_EQ(svg.out.compare(0, 5, "<?xml"), 0);
+    EXPECT_EQ(kvxtest::ReadBackBytes("svg", std::vector<uint8_t>(svg.out.begin(), svg.out.end())).error, "");
     EXPECT_EQ(Shell("ls -A").out, "same.png\n") << "no scratch file left";
 }
 
@@ -68,11 +74,11 @@ TEST_F(DrawCli, ReplacingAFileKeepsItsModeAndWritesThroughLinks) {
     struct stat st{};
     ASSERT_EQ(stat(Path("kept.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_TRUE(IsPng(Read("kept.png")));
+    EXPECT_EQ(ReadsBack("kept.png"), "");
     ASSERT_EQ(lstat(Path("link.png").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
-    EXPECT_TRUE(IsPng(Read("target.png"))) << "its target is replaced";
-    EXPECT_TRUE(IsPng(Read("sub/created.png"))) << "a dangling link's target is made";
+    EXPECT_EQ(ReadsBack("target.png"), "") << "its target is replaced";
+    EXPECT_EQ(ReadsBack("sub/created.png"), "") << "a dangling link's target is made";
     EXPECT_EQ(Shell("ls -A; ls -A sub").out, "dangling.png\nkept.png\nlink.png\nsub\ntarget.png\ncreated.png\n");
 }
 
@@ -90,7 +96,7 @@ TEST_F(DrawCli, APipeIsWrittenInPlace) {
     struct stat st{};
     ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "not replaced by a file";
-    EXPECT_TRUE(IsPng(got));
+    EXPECT_EQ(kvxtest::ReadBackBytes("png", std::vector<uint8_t>(got.begin(), got.end())).error, "");
 }
 
 TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {
@@ -111,6 +117,7 @@ TEST_F(DrawCli, ErrorsAreOneLineAndWriteNothing) {
         {"8 HELLO --rect 1,2,3 -o x.png", 2, "--rect must be"},
         {"8 HELLO --dpi 0 -o x.png", 2, "--dpi must be"},
         {"8 HELLO -i -o x.png", 2, "unknown option '-i'"},
+        {"9 Hello World -o x.png", 2, "unexpected argument 'World' (data with spaces goes in quotes: \"Hello World\")"},
         {"8 hello -o x.png", 1, "x.png: Code 39 cannot encode 'h' at position 1; it takes 0-9, A-Z"},
         {"8 hello -o x.svg", 1, "Code 39 cannot encode 'h' at position 1"},
         {"8 HELLO -o /nonexistent-dir/x.png", 1, "Error writing file (No such file or directory)"},
@@ -144,6 +151,8 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw ") + row.args);
         EXPECT_EQ(r.status, 0) << row.args << ": the library's result is kept";
+        const std::string args = row.args;
+        EXPECT_EQ(ReadsBack(args.substr(args.rfind(' ') + 1), r.out), "") << row.args;
         if (*row.warning == '\0') {
             EXPECT_EQ(r.err, "") << row.args;
         } else {

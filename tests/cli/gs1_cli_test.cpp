@@ -51,6 +51,7 @@ TEST_F(DataChecksCli, Gs1NoCheckDrawsTheDataAsTyped) {
     const auto drawn = Shell("$K draw GS1-128 '(01)12345678901234' --gs1-nocheck --dpi 300 -o x.png");
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(drawn.err, "");
+    EXPECT_EQ(ReadsBack("x.png", drawn.out), "");
     for (const char* data : {"'(01)1234567890123'", "'(17)251301'"})
         EXPECT_EQ(Shell(std::string("$K pattern GS1-128 ") + data + " --gs1-nocheck").status, 0) << data;
     if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg not installed";
@@ -64,6 +65,8 @@ TEST_F(DataChecksCli, ValidDataDrawsAndScans) {
                          " && $K draw ISBN 0-306-40615-2 --whole-pixels --dpi 203 -o i.png");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadsBack("g.png", r.out.substr(0, r.out.find('\n'))), "");
+    EXPECT_EQ(ReadsBack("i.png", r.out.substr(r.out.find('\n') + 1)), "");
     if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg not installed";
     EXPECT_EQ(Shell("zbarimg -q --raw g.png").out, "01095011015300031725010110AB12\n");
     EXPECT_EQ(Shell("zbarimg -q --raw i.png").out, "9780306406157\n");
@@ -81,11 +84,12 @@ TEST_F(DataChecksCli, BatchNamesEachRowsFault) {
               "korvexa: line 2: (01): check digit is 1, not 4" + std::string(kNoCheck) + "\n"
               "korvexa: line 3: ISBN check digit is 2, not 3\n");
     EXPECT_EQ(r.out, "2 symbols written, 2 failed\n");
-    EXPECT_TRUE(Exists("a.png"));
+    EXPECT_EQ(ReadsBack("a.png"), "");
+    EXPECT_EQ(ReadsBack("d.png"), "");
     EXPECT_FALSE(Exists("b.png"));
     const auto nocheck = Shell("$K batch rows.csv --code GS1-128 --gs1-nocheck");
     EXPECT_EQ(nocheck.err, "korvexa: line 3: ISBN check digit is 2, not 3\n");
-    EXPECT_TRUE(Exists("b.png"));
+    EXPECT_EQ(ReadsBack("b.png"), "");
 }
 
 // A failed drawing is told in terms of the data.
@@ -95,7 +99,7 @@ TEST_F(DataChecksCli, FailuresSayHowToMendTheData) {
         const char* message;
     } cases[] = {
         {"EAN-13 59012341234512", "EAN-13 takes 12 digits with --achk, 13 without; this has 14"},
-        {"'Code 39' abc", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %"},
+        {"'Code 39' abc", "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)"},
         {"UPC-E0 112345678902", "UPC-E0 takes a UPC-A number of number system 0 (its first digit)"},
     };
     for (const auto& c : cases) {

@@ -73,6 +73,8 @@ TEST_F(HelpExamplesCli, EveryExampleScansAsItsData) {
         const auto r = ConfigShell(command);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "") << "no warning";
+        std::istringstream files(e.files);
+        for (std::string file; files >> file;) EXPECT_EQ(ReadsBack(file), "") << file;
         const auto read = Shell(std::string("/usr/bin/python3 '") + KVX_SOURCE_DIR + "/tests/cli/decode_symbol.py' " + e.files);
         EXPECT_EQ(read.out, std::string(e.read) + "\n");
     }

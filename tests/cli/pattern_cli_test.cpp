@@ -152,7 +152,7 @@ TEST(CliPattern, LibraryErrorsPrintTheirMessage) {
         const char* message;
     };
     const Row rows[] = {
-        {{"pattern", "8", "abc"}, "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %"},
+        {{"pattern", "8", "abc"}, "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)"},
         {{"pattern", "67", "12345"}, "PZN takes 6, 7 or 8 digits; this has 5"},
         {{"pattern", "8", ""}, "no data: Code 39 needs at least one character"},
         {{"pattern", "18", std::string(80, 'a')},

@@ -50,7 +50,7 @@ TEST_F(StoredDrawCli, DrawsAsTheSameOptionsGivenToDraw) {
         const auto direct = Run(std::string("$K draw ") + kStoredDefaults + " " + row.draw + " -o " + row.file);
         ASSERT_EQ(direct.status, 0) << direct.err;
         EXPECT_EQ(stored.out, direct.out.substr(0, direct.out.rfind(": ")) + ": stored-" + row.file + "\n");
-        EXPECT_FALSE(Read(row.file).empty());
+        EXPECT_EQ(ReadsBack(row.file, direct.out), "");
         EXPECT_TRUE(Read(row.file) == Read(std::string("stored-") + row.file)) << "the same bytes";
     }
 }
@@ -59,8 +59,8 @@ TEST_F(StoredDrawCli, StandardOutputAndResolution) {
     Set("code=9");
     const auto out = Run("$K draw --stored ABC --dpi 300 --format png -o -");
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_TRUE(kvxtest::IsPng(out.out));
     const auto file = Run("$K draw --stored ABC --dpi 300 -o abc.png");
+    EXPECT_EQ(ReadsBack("abc.png", file.out), "");
     EXPECT_EQ(file.out.find("at 300 dpi: abc.png\n"), file.out.size() - 20) << file.out;
     EXPECT_EQ(out.out, Read("abc.png"));
     EXPECT_EQ(Shell("ls -A").out, "abc.png\nconfig\n") << "no scratch file left";
@@ -77,6 +77,7 @@ TEST_F(StoredDrawCli, OptionsTheStoredSettingsGiveAreUsageErrors) {
         {"--stored HELLO --font-size 8 -o a.png", "--font-size cannot be combined with it"},
         {"--stored HELLO --whole-pixels -o a.png", "--whole-pixels cannot be combined with it"},
         {"--stored 8 HELLO -o a.png", "--stored takes only the data"},
+        {"--stored ORDER 4711 -o a.png", "(data with spaces goes in quotes: \"ORDER 4711\")"},
         {"--stored -o a.png", "--stored needs the data"},
         {"--stored HELLO", "needs an output file"},
         {"--stored HELLO -o a.dib", "a .dib file is written at a pixel size, which --stored does not take"},

@@ -44,6 +44,7 @@ TEST_F(VectorCli, FilesHaveTheDrawingsPhysicalSizeAndDecode) {
             const auto drawn = Shell(std::string("$K draw ") + row.symbology + " '" + row.data + "' " + row.options +
                                      " -o " + file);
             ASSERT_EQ(drawn.status, 0) << row.data << " " << ext << ": " << drawn.err;
+            EXPECT_EQ(ReadsBack(file, drawn.out), "") << row.data;
             double w = 0, h = 0;
             if (ext[0] == 's') {
                 std::smatch m;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "support/image_readers.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST_F(WholePixelsCli, LabelPrinterResolutionsDecode) {
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.out, "PNG " + PngSize(Read("w.png")) + " pixels at " + dpi + " dpi: w.png\n");
+            EXPECT_EQ(ReadsBack("w.png", r.out), "");
             EXPECT_EQ(Shell("zbarimg -q --raw w.png").out, std::string(s.read) + "\n");
         }
 }
@@ -50,6 +52,7 @@ TEST_F(WholePixelsCli, TwoWidthSymbolsKeepTheirSize) {
     const auto width = [this](const std::string& options) {
         const auto r = Shell("$K draw " + options + " --whole-pixels -o w.png");
         EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadsBack("w.png", r.out), "") << options;
         const std::string size = PngSize(Read("w.png"));
         return std::atoi(size.substr(0, size.find('x')).c_str());
     };
@@ -76,17 +79,35 @@ TEST_F(WholePixelsCli, TwoWidthSymbolsKeepTheirSize) {
 
 TEST_F(WholePixelsCli, EveryBitmapFormatAndStandardOutput) {
     const char* const draw = "$K draw EAN-13 590123412345 --achk --whole-pixels --dpi 203 ";
-    ASSERT_EQ(Shell(std::string(draw) + "-o w.png").status, 0);
+    const auto png = Shell(std::string(draw) + "-o w.png");
+    ASSERT_EQ(png.status, 0);
+    EXPECT_EQ(ReadsBack("w.png", png.out), "");
     const std::string size = PngSize(Read("w.png"));
     for (const char* file : {"w.bmp", "w.gif", "w.pcx"}) {
         const auto r = Shell(std::string(draw) + "-o " + file);
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
         EXPECT_EQ(r.out.substr(4), size + " pixels at 203 dpi: " + file + "\n") << "the same image, " << file;
+        // Each read back by a reader of its own shows the PNG's picture, pixel for pixel.
+        const kvxtest::DecodedImage picture = kvxtest::ReadBackFile(Path(file)).image;
+        EXPECT_EQ(kvxtest::CompareImages(picture, kvxtest::ReadBackFile(Path("w.png")).image), "") << file;
     }
     const auto out = Shell(std::string(draw) + "--format png -o -");
     EXPECT_EQ(out.out, Read("w.png"));
-    EXPECT_NE(Shell("$K draw EAN-13 590123412345 --achk --dpi 203 --exact-size -o s.png").out, "PNG " + size + " pixels at 203 dpi: s.png\n")
-        << "without it the image is stretched over the rectangle";
+    const auto stretched = Shell("$K draw EAN-13 590123412345 --achk --dpi 203 --exact-size -o s.png");
+    EXPECT_NE(stretched.out, "PNG " + size + " pixels at 203 dpi: s.png\n") << "without it the image is stretched over the rectangle";
+    EXPECT_EQ(ReadsBack("s.png", stretched.out), "");
+}
+
+// Standard output gets the file's bytes made in memory: no scratch file, so a TMPDIR that
+// cannot be written to changes nothing (the default drawing of a bitmap is in whole pixels).
+TEST_F(WholePixelsCli, StandardOutputIsMadeInMemory) {
+    for (const char* format : {"png", "bmp", "gif", "pcx"}) {
+        const std::string draw = std::string("$K draw I-2/5 12345670 --dpi 203 ");
+        ASSERT_EQ(Shell(draw + "-o w." + format).status, 0) << format;
+        const auto out = Shell("TMPDIR=/nonexistent " + draw + "--format " + format + " -o -");
+        EXPECT_EQ(out.status, 0) << format << ": " << out.err;
+        EXPECT_EQ(out.out, Read(std::string("w.") + format)) << format;
+    }
 }
 
 TEST_F(WholePixelsCli, VectorFilesAreUnchangedAndSizeIsRefused) {
@@ -94,6 +115,7 @@ TEST_F(WholePixelsCli, VectorFilesAreUnchangedAndSizeIsRefused) {
         ASSERT_EQ(Shell(std::string("$K draw code39 HELLO --whole-pixels -o whole-") + file).status, 0) << file;
         ASSERT_EQ(Shell(std::string("$K draw code39 HELLO -o ") + file).status, 0) << file;
         EXPECT_TRUE(Read(file) == Read(std::string("whole-") + file)) << file;
+        EXPECT_EQ(ReadsBack(file), "") << file;
     }
     const auto sized = Shell("$K draw code39 HELLO --whole-pixels --size 400x100 -o s.png");
     EXPECT_EQ(sized.status, 2);

@@ -25,7 +25,7 @@ mkdir -p guide && cd guide
 $guide" > "$work/log" 2>&1 || {
   echo "a README or docs/api.md example failed; the end of its run:"; tail -n 40 "$work/log"; exit 1; }
 for made in hello.png hello.gif s.bmp label203.png exact.png label.pdf ean13.svg price.png lot.png label-1.png \
-            label-3.png order.png host label.png x.png guide/label.eps; do
+            label-3.png order.png host label.png x.png guide/label.eps guide/labels.pdf guide/c.png; do
   [ -s "$made" ] || { echo "the examples did not make $made"; tail -n 20 "$work/log"; exit 1; }
 done
 # What a reader makes of each symbol: the data the example shows, with what the library adds
@@ -55,7 +55,16 @@ guide/label.gif Code128 Korvexa files
 guide/label.bmp Code128 Korvexa files
 guide/whole.png Code128 Korvexa files
 guide/order.png Code128 ORDER 4711
+guide/c.png Codabar 1239
 EOF
+# Examples that show a refusal leave no file behind.
+for refused in book.png guide/j.png guide/l.png; do
+  [ ! -e "$refused" ] || { echo "the refused example left $refused"; status=1; }
+done
+# The PDF page drawn through a cairo context at 72 units an inch, as a 600 dpi printer prints it.
+pdftoppm -r 600 -png -singlefile guide/labels.pdf "$work/labels600"
+got=$(/usr/bin/python3 "$src/tests/cli/decode_symbol.py" "$work/labels600.png")
+[ "$got" = "EAN13 5901234123457" ] || { echo "guide/labels.pdf at 600 dpi reads as '$got'"; status=1; }
 # The device context example draws two symbols on one image.
 got=$(/usr/bin/python3 -c 'import sys, zxingcpp; from PIL import Image
 print(sorted(r.text for r in zxingcpp.read_barcodes(Image.open(sys.argv[1]).convert("L"), try_downscale=False)))' \

@@ -18,6 +18,7 @@
 #include "output/metafile_exports.h"
 #include "params/symbology_codes.h"
 #include "platform/win.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 
 namespace {
@@ -195,10 +196,14 @@ TEST_F(DrawContextTest, AFontRecordSharedBetweenThreadsIsOnlyRead) {
         ASSERT_EQ(BarCodeb(nullptr, &r, font.get(), &p, &bmp, nullptr), &bmp);
         KvxDeleteObject(bmp);
         p.xmils = 10;  // the measuring pass
+        const kvxtest::FileDrawing epsDrawing = kvxtest::BarCodefDrawing(r, *font.get(), p);
         ASSERT_NE(BarCodef(nullptr, &r, font.get(), &p, eps.c_str()), 0);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(eps, epsDrawing), "");
         p.nompc = 100;
+        const kvxtest::FileDrawing pngDrawing = kvxtest::BarCodefDrawing(r, *font.get(), p);
         ASSERT_NE(BarCodef(nullptr, &r, font.get(), &p, png.c_str()), 0);
         EXPECT_EQ(p.errcode, 0);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(png, pngDrawing), "");
     }
     EXPECT_EQ(font.get()->lfHeight, 12);
     std::remove(eps.c_str());

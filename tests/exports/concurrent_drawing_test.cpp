@@ -18,6 +18,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "platform/win.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "threads_at_once.h"
 
@@ -96,8 +97,11 @@ std::string Draw(const Job& job, const fs::path& dir, int serial) {
         }
         case Export::File: {
             const fs::path path = dir / (std::string(job.name) + "-" + std::to_string(serial) + job.extension);
+            const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(rect, font, p);
             const int32_t r = BarCodef(nullptr, &rect, &font, &p, path.c_str());
             result = std::to_string(r) + ":" + kvxtest::WithoutDate(kvxtest::FileBytes(path));
+            // The file drawn alone is read back; the others are compared with its bytes.
+            if (serial < 0) EXPECT_EQ(kvxtest::CheckDrawnFile(path.string(), drawing), "") << job.name;
             fs::remove(path);
             break;
         }

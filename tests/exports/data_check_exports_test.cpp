@@ -173,7 +173,16 @@ TEST(KvxDescribeError, FailedDrawings) {
         {45, "1234", 0, KVX_ERR_LENGTH, "EAN-14 takes 13 or 14 digits; this has 4"},
         {38, "12", 0, KVX_ERR_LENGTH, "ISBN takes at least 9 digits; this has 2"},
         {71, "(01)1234", 0, KVX_ERR_LENGTH, "(01): 4 digits; (01) takes 14 digits"},
-        {8, "abc", 0, KVX_ERR_CHAR, "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + %"},
+        {8, "abc", 0, KVX_ERR_CHAR, "Code 39 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 39 takes all of ASCII)"},
+        {36, "abc", 0, KVX_ERR_CHAR, "Code 93 cannot encode 'a' at position 1; it takes 0-9, A-Z, space and - . $ / + % (Ext Code 93 takes all of ASCII)"},
+        // 19 digits and a letter: 21 characters to encode, one more than the code has
+        {58, "1234567890123456789A", 0, KVX_ERR_LENGTH,
+         "Japan Post encodes at most 20 characters, a letter counting two (a control code and a digit) and a hyphen "
+         "within the postcode none; this data needs more"},
+        // the form printed under the symbol, with its number system in front
+        {5, "04252614", 0, KVX_ERR_LENGTH,
+         "UPC-E takes 6 digits with achk, 7 without; this has 8 (the 8 digits printed under a UPC-E symbol begin with "
+         "its number system 0: leave it out, 4252614)"},
         {15, "12a", 0, KVX_ERR_CHAR, "Code 11 cannot encode 'a' at position 3; it takes the digits 0-9 and -"},
         {37, "caf\xE9", 0, KVX_ERR_CHAR,
          "Ext Code 93 cannot encode '\\xE9' at position 4; it takes the ASCII characters 1 to 127"},

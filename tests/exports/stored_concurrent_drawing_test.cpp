@@ -17,6 +17,7 @@
 
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "threads_at_once.h"
 
@@ -77,6 +78,9 @@ std::string Draw(const Call& call, const fs::path& dir, int serial) {
             const fs::path path = dir / (std::string(call.name) + "-" + std::to_string(serial) + call.extension);
             const int32_t r = BarCds(call.data, path.c_str());
             const std::string bytes = kvxtest::WithoutDate(kvxtest::FileBytes(path));
+            // The file drawn alone is read back; the others are compared with its bytes.
+            if (serial < 0)
+                EXPECT_EQ(kvxtest::CheckDrawnFile(path.string(), kvxtest::BarCdsDrawing(call.data)), "") << call.name;
             fs::remove(path);
             return std::to_string(r) + ":" + bytes;
         }

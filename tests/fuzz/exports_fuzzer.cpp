@@ -18,19 +18,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/draw_context.h"
 #include "fuzz_input.h"
 #include "korvexa.h"
 #include "korvexa_platform.h"
-#include "output/bitmap_exports.h"
 #include "params/limits.h"
 #include "platform/win.h"
 #include "support/image_readers.h"
@@ -96,6 +94,12 @@ void CheckDescriptions(const BarParams& params, const char* data) {
     Check(params.errcode == 0 || described == params.errcode, "KvxDescribeError describes another errcode");
     Check(std::strlen(message) < sizeof message - 1, "KvxDescribeError's message reached its buffer's end");
     Check((described == 0) == (message[0] == '\0'), "KvxDescribeError's message and result disagree");
+    std::memset(message, 'x', sizeof message);
+    const int32_t characters = KvxCheckCharacters(&params, message, sizeof message);
+    Check(characters == 0 || characters == KVX_ERR_LENGTH || characters == KVX_ERR_CODE ||
+              characters == KVX_ERR_CHAR || characters == KVX_ERR_EMBEDDED,
+          "KvxCheckCharacters gives an errcode it does not describe");
+    Check(std::strlen(message) < sizeof message - 1, "KvxCheckCharacters's message reached its buffer's end");
     std::memset(message, 'x', sizeof message);
     const int32_t checked = KvxCheckGs1(data, message, sizeof message);
     Check(std::strlen(message) < sizeof message - 1, "KvxCheckGs1's message reached its buffer's end");
@@ -220,61 +224,22 @@ std::string Kind(const char* extension) {
     return kind;
 }
 
-// The picture a bitmap file of the call must show: the bitmap of the same drawing, as the host
-// gets it (BarCodef2's drawn in black and white, as its files are; the whole-pixel bitmap from
-// the routine that makes that mode's files). Empty when there is none.
-kvxtest::MonoPicture ReferencePicture(Call call, const Header& h, HDC dc) {
-    auto params = Block(h.params);
-    auto font = Block(h.font);
-    auto rect = Block(h.rect);
-    auto size = Block(h.size);
-    HBITMAP bitmap = nullptr;
-    if (call == Call::BarCodef) BarCodeb(nullptr, rect.get(), font.get(), params.get(), &bitmap, nullptr);
-    if (call == Call::BarCodef2) {
-        params->fcolour = 0x000000;
-        params->bcolour = 0xFFFFFF;
-        BarCodeb2(dc, nullptr, rect.get(), font.get(), size.get(), params.get(), &bitmap, nullptr);
-    }
-    if (call == Call::WholePixels) {
-        kvx::DrawContext ctx;
-        kvx::WholePixelBitmap(ctx, nullptr, rect.get(), font.get(), params.get(), &bitmap);
-    }
-    kvxtest::MonoPicture picture = kvxtest::ReadMonoBitmap(bitmap);
-    if (bitmap != nullptr) KvxDeleteObject(bitmap);
-    return picture;
-}
-
-// Every file read back: a bitmap file decoded (and, but for the stored settings' files, compared
-// with the picture of the same drawing), a vector file opened by a reader of its kind.
-void CheckWrittenFile(Call call, const char* extension, const std::vector<uint8_t>& bytes, const Header& h,
-                      const BarParams& drawn, HDC dc) {
+// Every file read back whole by the reader of its kind and, but for the stored settings' files,
+// shown to be its drawing: a bitmap file pixel for pixel the bitmap of the same drawing, a vector
+// file of the drawing's size (tests/support/image_readers.h says how each is drawn).
+void CheckWrittenFile(Call call, const char* extension, const std::vector<uint8_t>& bytes, const Header& h, HDC dc) {
     const std::string kind = Kind(extension);
-    if (kind == "wmf") {
-        const std::string why = kvxtest::CheckWmf(bytes);
-        Check(why.empty(), "a WMF file is not sound", why);
-    } else if (kind == "svg" || kind == "pdf") {
-        const kvxtest::DocumentSize size = kind == "svg" ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
-        Check(size.error.empty(), "a document does not open", size.error);
-        // Stored-settings files report in the stored block. librsvg reads lengths in single
-        // precision: a page some metres long is read to a few hundredths of a point.
-        auto near = [](double got, int32_t extent) {
-            const double points = extent * 72.0 / 2540;
-            return std::fabs(got - points) <= std::max(0.01, points * 1e-6);
-        };
-        if (call != Call::BarCds)
-            Check(near(size.width, drawn.width) && near(size.height, drawn.height), "a document is not the drawing's size");
-    } else if (kind == "eps" && call != Call::BarCodef2) {
-        const std::string why = kvxtest::CheckVectorEps(bytes);
-        Check(why.empty(), "an EPS file is not sound", why);
-    } else {
-        const kvxtest::DecodedImage image = kvxtest::DecodeImage(kind, bytes);
-        Check(image.ok(), "an image file does not decode", image.error);
-        if (call == Call::BarCds) return;
-        const bool clear = kind == "png" && call != Call::BarCodef2 && (h.params.flags & KVX_FLAG_TRANSP) != 0;
-        const std::string why = kvxtest::ComparePixels(image, ReferencePicture(call, h, dc), h.params.fcolour,
-                                                       h.params.bcolour, clear);
-        Check(why.empty(), "an image file does not show its drawing", why);
+    if (call == Call::BarCds) {
+        const kvxtest::ReadBack back = kvxtest::ReadBackBytes(kind, bytes);
+        Check(back.ok(), "a file does not read back", back.error);
+        return;
     }
+    const kvxtest::FileDrawing drawing =
+        call == Call::BarCodef2     ? kvxtest::BarCodef2Drawing(dc, h.rect, h.font, h.size, h.params)
+        : call == Call::WholePixels ? kvxtest::WholePixelDrawing(h.rect, h.font, h.params)
+                                    : kvxtest::BarCodefDrawing(h.rect, h.font, h.params);
+    const std::string why = kvxtest::CheckDrawnBytes(kind, bytes, drawing);
+    Check(why.empty(), "a file does not show its drawing", why);
 }
 
 // KvxBarCodeToMemory with the inputs of a BarCodef call: the same bytes and the same results.
@@ -504,7 +469,7 @@ void Run(const Header& h, const std::string& data) {
                 Check(params->errcode > 0, "a file that was not written, without an errcode");
             if (!fileWritten && !Listed(current, extension) && current != Call::BarCds)
                 Check(params->errcode == KVX_ERR_FILE, "a type the call does not write, without error 10");
-            if (fileWritten) CheckWrittenFile(current, extension, kvxtest::ReadFileBytes(target), h, *params, dc.get());
+            if (fileWritten) CheckWrittenFile(current, extension, kvxtest::ReadFileBytes(target), h, dc.get());
         }
         for (const std::string& name : FolderEntries())
             Check(name == "symbol" + std::string(extension), "a file was left beside the target");
@@ -541,8 +506,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     KvxSetFileSync(0);
     static std::string configFolder = config;
     std::atexit([] {
-        rmdir(Folder().c_str());
-        rmdir(configFolder.c_str());
+        // The settings folder holds what the stored-settings calls saved (the file and its lock).
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
+        std::filesystem::remove_all(configFolder, ignored);
     });
     return 0;
 }

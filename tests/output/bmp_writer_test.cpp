@@ -24,6 +24,7 @@ TEST(BmpWriter, FileHeaderThenTheDibAsHeld) {
     EXPECT_EQ(Le32(file, 6), 0u);                // reserved words
     EXPECT_EQ(Le32(file, 10), 14u + 40 + 8);      // pixel offset
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(32, 3, Stripes), 0x0000FF, 0xFFFFFF), "");
 }
 
 TEST(BmpWriter, SizesFollowTheDibReadingRules) {
@@ -38,9 +39,11 @@ TEST(BmpWriter, SizesFollowTheDibReadingRules) {
         std::vector<uint8_t> dib;
         uint32_t fileSize;
         uint32_t pixelOffset;
+        PixelFn pixel;
     } rows[] = {
-        {"image size and colours computed", info, 14 + 40 + 8 + 20, 14 + 40 + 8},
-        {"core header, three-byte colours", core, 14 + 12 + 6 + 20, 14 + 12 + 6},
+        {"image size and colours computed", info, 14 + 40 + 8 + 20, 14 + 40 + 8, Stripes},
+        {"core header, three-byte colours", core, 14 + 12 + 6 + 20, 14 + 12 + 6,
+         [](uint32_t x, uint32_t) { return int(x % 2); }},  // rows of 0x55
     };
     ScratchDir dir;
     for (const auto& row : rows) {
@@ -50,6 +53,7 @@ TEST(BmpWriter, SizesFollowTheDibReadingRules) {
         EXPECT_EQ(Le32(file, 2), row.fileSize) << row.name;
         EXPECT_EQ(Le32(file, 10), row.pixelOffset) << row.name;
         EXPECT_EQ(file.size(), row.fileSize) << row.name;
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(20, 5, row.pixel), 0x000000, 0xFFFFFF), "") << row.name;
     }
 }
 

@@ -94,6 +94,7 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             const std::string box = "%%BoundingBox: 0. 0. " + kvx::PsNumber(kvx::EpsExtent(r.right - r.left)) + " " +
                                     kvx::PsNumber(kvx::EpsExtent(r.bottom - r.top)) + "\r\n";
             EXPECT_NE(kvx::test::ReadText(eps).find(box), std::string::npos) << box;
+            EXPECT_EQ(kvxtest::CheckDrawnFile(eps, kvxtest::BarCodefDrawing(rect, font_, block())), "");
 
             const std::string rendered = dir_.file("s.eps.png");
             const auto gs = RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r300 -sDEVICE=pnggray -sOutputFile='" +
@@ -107,6 +108,7 @@ TEST_F(EpsOrientation, TurnedSymbolsDecodeAndLookLikeTheBitmapFile) {
             const std::string png = dir_.file("s.png");
             ASSERT_EQ(BarCodef(nullptr, &rq, &font_, &q, png.c_str()), 1);
             EXPECT_EQ(std::memcmp(&r, &rq, sizeof r), 0) << "reported like the bitmap file";
+            EXPECT_EQ(kvxtest::CheckDrawnFile(png, kvxtest::BarCodefDrawing(rect, font_, block())), "");
             const GreyImage fromEps = kvx::test::ConvertToGrey(rendered, dir_.file("e.pgm"));
             const GreyImage fromPng = kvx::test::ConvertToGrey(png, dir_.file("p.pgm"));
             ASSERT_GT(fromEps.width, 0u);
@@ -144,12 +146,13 @@ TEST_F(EpsOrientation, RectanglesTheWrongWayRoundGiveTheFileOfTheirDrawing) {
         SCOPED_TRACE(row.name);
         BarParams asked = kvxtest::Block(8, "ROUND"), same = kvxtest::Block(8, "ROUND");
         asked.orien = same.orien = row.orien;
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(row.asked, font_, asked);
         RECT a = row.asked, b = row.same;
         const std::string first = dir_.file("asked.eps"), second = dir_.file("same.eps");
         ASSERT_EQ(BarCodef(nullptr, &a, &font_, &asked, first.c_str()), -1);
         ASSERT_EQ(BarCodef(nullptr, &b, &font_, &same, second.c_str()), -1);
         std::vector<uint8_t> askedBytes = kvxtest::ReadFileBytes(first), sameBytes = kvxtest::ReadFileBytes(second);
-        EXPECT_EQ(kvxtest::CheckVectorEps(askedBytes), "");
+        EXPECT_EQ(kvxtest::CheckDrawnBytes("eps", askedBytes, drawing), "");
         kvxtest::MaskCreationDates(askedBytes);
         kvxtest::MaskCreationDates(sameBytes);
         EXPECT_EQ(askedBytes, sameBytes);

@@ -73,6 +73,7 @@ TEST(EpsVector, HeaderPrologAndBody) {
     EXPECT_EQ(tail, (std::vector<std::string>{"0 setlinewidth", "0 42.519684 translate", "1 -1 scale",
                                               "0. 0. 113.38583 42.519684 RW",
                                               "56.692913 42.519684 28.346457 -42.519684 rectfill", "%%EOF"}));
+    EXPECT_EQ(kvxtest::ReadBackFile(path).error, "");
 }
 
 TEST(EpsVector, TextProceduresOnlyWithText) {
@@ -85,6 +86,7 @@ TEST(EpsVector, TextProceduresOnlyWithText) {
     EXPECT_TRUE(Contains(lines, "moveto dup stringwidth neg exch neg exch rmoveto show"));
     EXPECT_TRUE(Contains(lines, "moveto dup stringwidth 2 div neg exch 2 div neg exch rmoveto show"));
     EXPECT_EQ(lines.back(), "%%EOF");
+    EXPECT_EQ(kvxtest::ReadBackFile(path).error, "");
 }
 
 TEST(EpsRaster, LinesForSixteenByTwo) {
@@ -102,6 +104,7 @@ TEST(EpsRaster, LinesForSixteenByTwo) {
                                                          "ff0a00f0"}));
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find("%%EOF"), std::string::npos);
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(16, 2, RowsPixel(rows, 2)), 0, 0xFFFFFF), "");
 }
 
 TEST(EpsRaster, HexDataStaysOnOneLine) {
@@ -123,6 +126,11 @@ TEST(EpsRaster, HexDataStaysOnOneLine) {
         }
         EXPECT_EQ(lines.back(), expected) << r.bytes;
         EXPECT_EQ(lines.size(), 11u) << r.bytes;
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(8 * static_cast<uint32_t>(r.bytes), 1,
+                                                            RowsPixel(data, static_cast<uint32_t>(r.bytes))),
+                                            0, 0xFFFFFF),
+                  "")
+            << r.bytes;
     }
 }
 

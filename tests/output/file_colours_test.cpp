@@ -58,31 +58,19 @@ protected:
         return p;
     }
 
-    // The picture a bitmap file must show: the same drawing in black and white.
-    kvxtest::MonoPicture Reference(const SIZE* size) {
-        BarParams p = kvxtest::Block(8, "COLOUR");
-        RECT r = kRect;
-        HBITMAP bitmap = nullptr;
-        if (size != nullptr) {
-            SIZE s = *size;
-            BarCodeb2(nullptr, nullptr, &r, &font_, &s, &p, &bitmap, nullptr);
-        } else {
-            BarCodeb(nullptr, &r, &font_, &p, &bitmap, nullptr);
-        }
-        kvxtest::MonoPicture picture = kvxtest::ReadMonoBitmap(bitmap);
-        KvxDeleteObject(bitmap);
-        return picture;
+    // The drawing of a file in the colours, and its file written (BarCodef2's at a size).
+    kvxtest::FileDrawing Drawing(const Colours& c, const SIZE* size = nullptr, int32_t flags = 0) const {
+        return size != nullptr ? kvxtest::BarCodef2Drawing(nullptr, kRect, font_, *size, Params(c, flags))
+                               : kvxtest::BarCodefDrawing(kRect, font_, Params(c, flags));
     }
-
     std::vector<uint8_t> Written(const Colours& c, const std::string& name, const SIZE* size = nullptr,
                                  int32_t flags = 0) {
-        BarParams p = Params(c, flags);
-        RECT r = kRect;
-        SIZE s = size != nullptr ? *size : SIZE{0, 0};
+        kvxtest::FileDrawing d = Drawing(c, size, flags);
         const std::string path = dir_.file(name);
-        const int32_t result = size != nullptr ? BarCodef2(nullptr, nullptr, &r, &font_, &s, &p, path.c_str())
-                                               : BarCodef(nullptr, &r, &font_, &p, path.c_str());
-        EXPECT_NE(result, 0) << name << ": errcode " << p.errcode;
+        const int32_t result = size != nullptr
+                                   ? BarCodef2(nullptr, nullptr, &d.rect, &d.font, &d.size, &d.params, path.c_str())
+                                   : BarCodef(nullptr, &d.rect, &d.font, &d.params, path.c_str());
+        EXPECT_NE(result, 0) << name << ": errcode " << d.params.errcode;
         return kvxtest::ReadFileBytes(path);
     }
 
@@ -96,22 +84,17 @@ TEST_F(FileColours, BitmapFilesShowTheBlocksColoursPixelForPixel) {
         for (const char* ext : {"png", "bmp", "gif", "pcx"}) {
             SCOPED_TRACE(std::string(c.name) + " ." + ext);
             const std::string name = std::string("f.") + ext;
-            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodeImage(ext, Written(c, name)), Reference(nullptr), c.bar,
-                                             c.background),
-                      "")
-                << "BarCodef";
+            EXPECT_EQ(kvxtest::CheckDrawnBytes(ext, Written(c, name), Drawing(c)), "") << "BarCodef";
             // A second reader, as a user opens the file.
             if (std::strcmp(ext, "pcx") != 0)
-                EXPECT_EQ(kvxtest::ComparePixels(kvxtest::ReadWithImageMagick(dir_.file(name)), Reference(nullptr),
-                                                 c.bar, c.background),
+                EXPECT_EQ(kvxtest::ComparePixels(kvxtest::ReadWithImageMagick(dir_.file(name)),
+                                                 kvxtest::PictureOfDrawing(Drawing(c)), c.bar, c.background),
                           "")
                     << "BarCodef, read by ImageMagick";
         }
         for (const char* ext : {"png", "bmp", "gif", "pcx", "eps"}) {
             SCOPED_TRACE(std::string(c.name) + " BarCodef2 ." + ext);
-            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodeImage(ext, Written(c, std::string("s.") + ext, &odd)),
-                                             Reference(&odd), c.bar, c.background),
-                      "");
+            EXPECT_EQ(kvxtest::CheckDrawnBytes(ext, Written(c, std::string("s.") + ext, &odd), Drawing(c, &odd)), "");
         }
     }
 }
@@ -119,7 +102,7 @@ TEST_F(FileColours, BitmapFilesShowTheBlocksColoursPixelForPixel) {
 TEST_F(FileColours, TransparentPngInColoursKeepsOnlyTheBars) {
     const Colours& c = kColours[0];
     const std::vector<uint8_t> png = Written(c, "t.png", nullptr, KVX_FLAG_TRANSP);
-    EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodePng(png), Reference(nullptr), c.bar, c.background, true), "");
+    EXPECT_EQ(kvxtest::CheckDrawnBytes("png", png, Drawing(c, nullptr, KVX_FLAG_TRANSP)), "");
     // A palette of the two colours, the second clear: same one bit a pixel as the grey image.
     const std::string text(png.begin(), png.end());
     EXPECT_EQ(png[24], 1) << "bit depth";
@@ -156,15 +139,15 @@ TEST_F(FileColours, VectorFilesShowTheBlocksColours) {
     constexpr double kSharp = 0.97, kAntialiased = 0.75;
     for (const Colours& c : kColours) {
         SCOPED_TRACE(c.name);
-        Written(c, "v.eps");
-        Written(c, "v.wmf");
+        EXPECT_EQ(kvxtest::CheckDrawnBytes("eps", Written(c, "v.eps"), Drawing(c)), "");
+        EXPECT_EQ(kvxtest::CheckDrawnBytes("wmf", Written(c, "v.wmf"), Drawing(c)), "");
         ExpectRenderedColours("EPS", kvxtest::RenderWithGhostscript(dir_.file("v.eps"), 300), c, kSharp);
         ExpectRenderedColours("WMF", kvxtest::RenderWithLibwmf(dir_.file("v.wmf"), 800), c, kAntialiased, true);
         ExpectRenderedColours("SVG", kvxtest::RenderSvg(Written(c, "v.svg"), 300), c, kAntialiased);
         ExpectRenderedColours("PDF", kvxtest::RenderPdf(Written(c, "v.pdf"), 300), c, kAntialiased);
         // The raster EPS of a pixel size, as Ghostscript shows it (its rows carry padding).
         const SIZE size{401, 100};
-        Written(c, "r.eps", &size);
+        EXPECT_EQ(kvxtest::CheckDrawnBytes("eps", Written(c, "r.eps", &size), Drawing(c, &size)), "");
         ExpectRenderedColours("raster EPS", kvxtest::RenderWithGhostscript(dir_.file("r.eps"), 300), c, kSharp);
     }
 }

@@ -120,6 +120,8 @@ TEST(GifWriter, OnePixelFile) {
                                            0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2,
                                            2, 0x4C, 0x01, 0, 0x3B};
     EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(1, 1, [](uint32_t, uint32_t) { return 1; }), 0x0000FF, 0x00FFFF00),
+              "");
 }
 
 struct GifCase {

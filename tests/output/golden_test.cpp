@@ -208,33 +208,11 @@ std::vector<uint8_t> GlobalBytes(HGLOBAL block) {
     return bytes;
 }
 
-// Every file read back by a reader of its own: the bitmap formats decoded and compared pixel for
-// pixel with the monochrome bitmap of the same drawing, in the block's colours; the vector files
-// opened as documents of the drawing's size.
-void ExpectFileShowsTheDrawing(const Case& c, const std::string& ext, const std::vector<uint8_t>& bytes,
-                               const kvxtest::MonoPicture& bitmap, const BarParams& drawn) {
-    SCOPED_TRACE(std::string(c.name) + " BarCodef." + ext);
-    if (ext == "eps") {
-        EXPECT_EQ(kvxtest::CheckVectorEps(bytes), "");
-    } else if (ext == "wmf") {
-        EXPECT_EQ(kvxtest::CheckWmf(bytes), "");
-    } else if (ext == "svg" || ext == "pdf") {
-        const kvxtest::DocumentSize size = ext == "svg" ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
-        ASSERT_EQ(size.error, "");
-        EXPECT_NEAR(size.width, drawn.width * 72.0 / 2540, 0.01);
-        EXPECT_NEAR(size.height, drawn.height * 72.0 / 2540, 0.01);
-    } else {
-        const bool clear = ext == "png" && (c.flags & KVX_FLAG_TRANSP) != 0;
-        EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodeImage(ext, bytes), bitmap, c.fcolour, c.bcolour, clear), "");
-    }
-}
-
 // Every output of one case, each line keyed "case output".
 std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchDir& dir) {
     const ScopedMode mode(c.mode, c.modeColour);
     std::map<std::string, std::string> out;
     const std::string key = std::string(c.name) + " ";
-    kvxtest::MonoPicture monochrome;  // BarCodeb's bitmap, the picture of the bitmap files
     {
         BarParams p = MakeBlock(c);
         std::vector<char> elements(32768, '\0');
@@ -271,7 +249,6 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
                               : BarCodeb(nullptr, &r, &font, &p, &bmp, nullptr);
         const std::string hash = bmp ? Hex(Fnv1a64(BitmapBytes(bmp))) : "none";
         out[key + (colour ? "BarCodebc" : "BarCodeb")] = Reported(p, r, got != nullptr, hash);
-        if (bmp && !colour) monochrome = kvxtest::ReadMonoBitmap(bmp);
         if (bmp) KvxDeleteObject(bmp);
     }
     {
@@ -290,11 +267,12 @@ std::map<std::string, std::string> Draw(const Case& c, const kvx::test::ScratchD
         RECT r = c.rect;
         const std::string path = dir.file(std::string("symbol.") + ext);
         std::remove(path.c_str());
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font, p);
         const int32_t result = BarCodef(nullptr, &r, &font, &p, path.c_str());
         std::string hash = "none";
         if (kvx::test::Exists(path)) {
             std::vector<uint8_t> bytes = kvx::test::ReadBytes(path);
-            ExpectFileShowsTheDrawing(c, ext, bytes, monochrome, p);
+            EXPECT_EQ(kvxtest::CheckDrawnBytes(ext, bytes, drawing), "") << c.name << " BarCodef." << ext;
             kvxtest::MaskCreationDates(bytes);
             hash = Hex(Fnv1a64(bytes));
         }

@@ -242,8 +242,10 @@ TEST_F(ImageExports, EveryFormatOpensInTheStandardTools) {
             SCOPED_TRACE(row.name);
             const std::string path = Path(row.name);
             RECT r = symbol.rect;
+            const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, p_);
             ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), row.result);
             EXPECT_EQ(p_.errcode, 0);
+            EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
             struct stat st;
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_GT(st.st_size, 100);
@@ -281,7 +283,9 @@ TEST_F(ImageExports, PngCarriesTheResolutionItWasDrawnAt) {
         SetDpi(row.dpi, row.dpi);
         const std::string path = Path("label.png");
         RECT r = rect_;
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, p_);
         ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), 1);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
         const auto bytes = ReadFile(path);
         const std::string text(bytes.begin(), bytes.end());
         const size_t phys = text.find("pHYs");
@@ -342,7 +346,9 @@ TEST_F(ImageExports, SizedFilesHaveTheirPixelSize) {
     SIZE size{320, 96};
     const std::string path = Path("sized.png");
     RECT r = rect_;
+    const kvxtest::FileDrawing drawing = kvxtest::BarCodef2Drawing(nullptr, r, font_, size, p_);
     ASSERT_EQ(BarCodef2(nullptr, nullptr, &r, &font_, &size, &p_, path.c_str()), 1);
+    EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
     const auto bytes = ReadFile(path);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes[18] << 8 | bytes[19], 320);  // IHDR width
@@ -362,7 +368,9 @@ TEST_F(ImageExports, VectorEpsWrapsTheRecording) {
         p_.brdr = row.brdr;
         RECT r{0, 0, 4000, 1500};
         const std::string path = Path("v.eps");
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, p_);
         ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, path.c_str()), -1);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
         EXPECT_EQ(p_.brdr, row.brdr) << "the border is the caller's again";
         const auto bytes = ReadFile(path);
         const std::string eps(bytes.begin(), bytes.end());
@@ -432,18 +440,17 @@ TEST_F(ImageExports, VectorFilesOfAHugeFont) {
     for (const char* name : {"wide.svg", "wide.pdf"}) {
         SCOPED_TRACE(name);
         RECT r{0, 0, 8800, 4200};
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, p_);
         ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p_, Path(name).c_str()), 1) << p_.errcode;
-        const std::vector<uint8_t> bytes = kvxtest::ReadFileBytes(Path(name));
-        const kvxtest::DocumentSize size =
-            std::string(name).find(".svg") != std::string::npos ? kvxtest::SvgSize(bytes) : kvxtest::PdfSize(bytes);
-        EXPECT_EQ(size.error, "");
-        EXPECT_NEAR(size.width, p_.width * 72.0 / 2540, 0.01);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(Path(name), drawing), "");
         // Once more, into memory: the thread's fonts drawn again.
         void* data = nullptr;
         size_t bytesMade = 0;
         RECT again{0, 0, 8800, 4200};
         ASSERT_EQ(KvxBarCodeToMemory(nullptr, &again, &font_, &p_, name + 5, &data, &bytesMade), 1);
+        const std::vector<uint8_t> memory(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + bytesMade);
         KvxFreeMemory(data);
+        EXPECT_EQ(kvxtest::CheckDrawnBytes(name + 5, memory, drawing), "");
     }
 }
 

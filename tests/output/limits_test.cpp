@@ -18,6 +18,7 @@
 
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "support/image_readers.h"
 #include "support/sanitizers.h"
 #include "support/symbol_image.h"
 
@@ -90,8 +91,10 @@ protected:
             }
             default: {
                 const std::string path = dir_ + "/symbol" + Extension(out);
+                const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(rect, font, p);
                 const bool written = BarCodef(nullptr, &rect, &font, &p, path.c_str()) != 0;
                 EXPECT_EQ(written, access(path.c_str(), F_OK) == 0) << "the result and the file disagree";
+                if (written) EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
                 EXPECT_LE(Files().size(), written ? 1u : 0u) << "files beside the target";
                 std::remove(path.c_str());
                 return written;
@@ -331,7 +334,9 @@ TEST_F(Limits, HeaderFieldsSaturate) {
         BarParams p = kvxtest::Block(8, "KORVEXA");
         RECT rect{0, 0, 3500, 1500};
         SIZE size{400, 100};  // pixels of the host's own: the resolution only goes into the header
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodef2Drawing(nullptr, rect, font, size, p);
         ASSERT_NE(BarCodef2(nullptr, nullptr, &rect, &font, &size, &p, path.c_str()), 0) << path;
+        EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "") << path;
     }
     std::ifstream b(bmp, std::ios::binary), x(pcx, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());

@@ -69,6 +69,7 @@ TEST_F(MemoryFiles, AreTheBytesOfTheFileWithTheSameResults) {
             std::vector<uint8_t> memory(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
             KvxFreeMemory(data);
             std::vector<uint8_t> file = kvx::test::ReadBytes(path);
+            EXPECT_EQ(kvxtest::CheckDrawnBytes(format, file, kvxtest::BarCodefDrawing(s.rect, font_, Params(s))), "");
             kvxtest::MaskCreationDates(memory);
             kvxtest::MaskCreationDates(file);
             EXPECT_EQ(memory, file);
@@ -136,7 +137,11 @@ TEST_F(MemoryFiles, ThreadsGiveTheBytesOfOneThread) {
         return bytes;
     };
     std::vector<std::vector<uint8_t>> alone;
-    for (const char* format : kFormats) alone.push_back(bytesOf(format));
+    for (const char* format : kFormats) {
+        alone.push_back(bytesOf(format));
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(s.rect, font_, Params(s));
+        EXPECT_EQ(kvxtest::CheckDrawnBytes(format, alone.back(), drawing), "") << format;
+    }
     std::vector<int> differing(8, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)

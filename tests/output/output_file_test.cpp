@@ -1,3 +1,6 @@
+// The file a writer's bytes go to: it appears under its name only when complete. The files here
+// carry text under the names hosts give image files; no image is written, so each is compared
+// byte for byte with what was written (the writers' images are read back in their own tests).
 #include "platform/kernel/output_file.h"
 
 #include <gtest/gtest.h>

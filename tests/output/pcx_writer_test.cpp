@@ -56,6 +56,44 @@ TEST(PcxWriter, HeaderAndRowsFromTheTop) {
     for (size_t i = 74; i < 128; ++i) EXPECT_EQ(f[i], 0) << i;
     const std::vector<uint8_t> body(f.begin() + 128, f.end());
     EXPECT_EQ(body, (std::vector<uint8_t>{0xC4, 0xFF, 0xC1, 0x00, 0xC3, 0xFF}));
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(32, 2, [](uint32_t x, uint32_t y) { return y == 0 || x >= 8; }),
+                                        0x0000FF, 0x00FFFF00),
+              "");
+}
+
+// ZSoft's rule: every scan line holds an even number of bytes, the whole bytes of the row and
+// one more where their count is odd; Xmax gives the exact width. The bits after the width are
+// the background's, so that a reader that draws whole lines shows no bar there.
+TEST(PcxWriter, LinesOfAnEvenByteCount) {
+    struct Row {
+        uint32_t width;
+        int bar;  // the one row all bar (0) or all background (1)
+        uint16_t bytesPerLine;
+        std::vector<uint8_t> encoded;
+    } rows[] = {
+        {1, 0, 2, {0xC1, 0x7F, 0xC1, 0xFF}},
+        {8, 0, 2, {0xC1, 0x00, 0xC1, 0xFF}},
+        {9, 0, 2, {0xC1, 0x00, 0xC1, 0x7F}},
+        {16, 0, 2, {0xC2, 0x00}},
+        {17, 0, 4, {0xC2, 0x00, 0xC1, 0x7F, 0xC1, 0xFF}},
+        {32, 1, 4, {0xC4, 0xFF}},  // 32 pixels: 4 bytes, all white 0xC4 0xFF
+        {33, 1, 6, {0xC6, 0xFF}},
+    };
+    ScratchDir dir;
+    for (const auto& r : rows) {
+        const auto dib = MakeMonoDib(r.width, 1, [&](uint32_t, uint32_t) { return r.bar; });
+        const std::string path = dir.file("l.pcx");
+        ASSERT_EQ(WritePcx(path.c_str(), dib.data(), dib.size(), 600, 600, 0, 0, {0, 0xFFFFFF}), -1) << r.width;
+        const auto f = ReadBytes(path);
+        ASSERT_GT(f.size(), 128u) << r.width;
+        EXPECT_EQ(Le16(f, 8), r.width - 1) << r.width;
+        EXPECT_EQ(Le16(f, 66), r.bytesPerLine) << r.width;
+        EXPECT_EQ(std::vector<uint8_t>(f.begin() + 128, f.end()), r.encoded) << r.width;
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(r.width, 1, [&](uint32_t, uint32_t) { return r.bar; }), 0,
+                                            0xFFFFFF),
+                  "")
+            << r.width;
+    }
 }
 
 TEST(PcxWriter, OnlyCompleteOneBitImages) {
@@ -82,6 +120,7 @@ TEST(PcxWriter, ImageMagickReadsThePixels) {
         const auto dib = MakeMonoDib(s.width, s.height, pixel);
         const std::string path = dir.file("c.pcx");
         ASSERT_EQ(WritePcx(path.c_str(), dib.data(), dib.size(), 600, 600, 508, 286, {0, 0xFFFFFF}), -1);
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(s.width, s.height, pixel), 0, 0xFFFFFF), "") << s.width;
         auto id = RunCommand("identify '" + path + "'");
         EXPECT_EQ(id.status, 0) << id.output;
         EXPECT_NE(id.output.find("PCX " + std::to_string(s.width) + "x" + std::to_string(s.height)), std::string::npos)

@@ -78,6 +78,7 @@ TEST(PngWriter, SixteenByTwoLayout) {
     // The first row unfiltered, the next as its difference from the one above (Up).
     EXPECT_EQ(Inflate(chunks[3].data, 6), (std::vector<uint8_t>{0, 0x0F, 0xF0, 2, 0xA5 - 0x0F, 0x5A - 0xF0 + 0x100}));
     EXPECT_TRUE(chunks[4].data.empty());
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(16, 2, RowsPixel(rows, 2)), 0, 0xFFFFFF), "");
     for (const auto& c : chunks) {
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.type.data()), 4);
         if (!c.data.empty()) crc = crc32(crc, c.data.data(), static_cast<uInt>(c.data.size()));
@@ -111,6 +112,7 @@ TEST(PngWriter, PhysicalSizeIsTheResolutionUsed) {
         SCOPED_TRACE(std::to_string(r.dpiX) + " x " + std::to_string(r.dpiY) + " " + r.why);
         const std::string path = dir.file("p.png");
         ASSERT_EQ(WritePngImage(path.c_str(), 16, 2, 2, pixels.data(), {r.dpiX, r.dpiY}), 1);
+        EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(16, 2, RowsPixel(pixels, 2)), 0, 0xFFFFFF), "");
         const auto chunks = Chunks(ReadBytes(path));
         if (r.perMetreX == 0) {
             EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "IDAT", "IEND"}));
@@ -133,6 +135,7 @@ TEST(PngWriter, ClearWhiteMarksTheWhitePixelsTransparent) {
     EXPECT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "tEXt", "pHYs", "tRNS", "IDAT", "IEND"}));
     ASSERT_EQ(chunks.size(), 6u);
     EXPECT_EQ(chunks[3].data, (std::vector<uint8_t>{0, 1})) << "grey sample 1, white";
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(16, 2, RowsPixel(pixels, 2)), 0, 0xFFFFFF, true), "");
 }
 
 TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
@@ -146,6 +149,7 @@ TEST(PngWriter, RowsCarryOnlyTheWidthsBytes) {
     const auto raw = Inflate(chunks.at(3).data, 3 * 26);
     ASSERT_EQ(raw.size(), 3u * 26);
     EXPECT_EQ(Unfilter(raw, 25), std::vector<uint8_t>(3 * 25, 0xFF));
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(200, 3, RowsPixel(rows, 26)), 0, 0xFFFFFF), "");
 }
 
 TEST(PngWriter, RowsAreFilteredForRunsOfTheSameRow) {
@@ -167,6 +171,7 @@ TEST(PngWriter, RowsAreFilteredForRunsOfTheSameRow) {
     for (uint32_t y = 0; y < height; ++y)
         want.insert(want.end(), rows.begin() + y * bytesPerRow, rows.begin() + y * bytesPerRow + rowBytes);
     EXPECT_EQ(back, want);
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(width, height, pixel), 0, 0xFFFFFF), "");
     ASSERT_EQ(filters.size(), height);
     EXPECT_EQ(filters[0], 0);
     for (uint32_t y = 1; y < 30; ++y) {
@@ -176,6 +181,7 @@ TEST(PngWriter, RowsAreFilteredForRunsOfTheSameRow) {
     // The same writer on the next file of the thread starts a new stream.
     ASSERT_EQ(WritePngImage(path.c_str(), width, height, bytesPerRow, rows.data(), {600, 600}), 1);
     EXPECT_EQ(Unfilter(Inflate(Chunks(ReadBytes(path)).at(3).data, height * 14), rowBytes), want);
+    EXPECT_EQ(kvxtest::FileShowsPicture(path, PictureOf(width, height, pixel), 0, 0xFFFFFF), "");
 }
 
 TEST(PngWriter, InputsThatMakeNoImage) {
@@ -240,11 +246,8 @@ TEST(PngWriter, LibpngReadsThePixelsInTheirColours) {
                                   static_cast<int32_t>(s.bytesPerRow), rows.data(), {600, 600, c.clear, c.colours}, out));
             EXPECT_EQ(bytes.at(24), 1) << "one bit a pixel";
             EXPECT_EQ(bytes.at(25), c.colourType);
-            kvxtest::MonoPicture picture{static_cast<int>(s.width), static_cast<int>(s.height), {}};
-            for (uint32_t y = 0; y < s.height; ++y)
-                for (uint32_t x = 0; x < s.width; ++x) picture.bits.push_back(static_cast<uint8_t>(pixel(x, y)));
-            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodePng(bytes), picture, c.colours.bar, c.colours.background,
-                                             c.clear),
+            EXPECT_EQ(kvxtest::ComparePixels(kvxtest::DecodePng(bytes), PictureOf(s.width, s.height, pixel), c.colours.bar,
+                                             c.colours.background, c.clear),
                       "");
         }
     }

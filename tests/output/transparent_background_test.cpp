@@ -8,6 +8,7 @@
 
 #include "korvexa.h"
 #include "korvexa_platform.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "writer_support.h"
 
@@ -128,7 +129,9 @@ TEST_F(TransparentDrawing, FilesDecodeAndPngLeavesTheBackgroundClear) {
         BarParams p = Params(0x000000, 0xFFFFFF);
         RECT r = rect_;
         const std::string path = dir.file(name);
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, p);
         ASSERT_NE(BarCodef(nullptr, &r, &font_, &p, path.c_str()), 0);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
         const auto read = kvx::test::RunCommand("(zbarimg -q --raw '" + path + "' 2>/dev/null)");
         EXPECT_EQ(read.output, "CODE39\n");
     }
@@ -139,7 +142,9 @@ TEST_F(TransparentDrawing, FilesDecodeAndPngLeavesTheBackgroundClear) {
     // With a background the PNG stays opaque.
     BarParams p = kvxtest::Block(8, "CODE39");
     RECT r = rect_;
+    const kvxtest::FileDrawing opaque = kvxtest::BarCodefDrawing(r, font_, p);
     ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p, dir.file("o.png").c_str()), 1);
+    EXPECT_EQ(kvxtest::CheckDrawnFile(dir.file("o.png"), opaque), "");
     EXPECT_EQ(kvx::test::ReadText(dir.file("o.png")).find("tRNS"), std::string::npos);
 }
 

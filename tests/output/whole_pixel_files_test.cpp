@@ -13,6 +13,7 @@
 #include "korvexa.h"
 #include "korvexa_platform.h"
 #include "support/element_widths.h"
+#include "support/image_readers.h"
 #include "support/symbol_image.h"
 #include "writer_support.h"
 
@@ -86,8 +87,10 @@ protected:
         BarParams p = Params(s, orien, brdr, ratio);
         RECT r = RectFor(s, orien);
         const std::string path = dir_.file("w.png");
+        const kvxtest::FileDrawing drawing = kvxtest::WholePixelDrawing(r, font_, p);
         ASSERT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, path.c_str()), 1);
         ASSERT_EQ(p.errcode, 0);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
 
         BarParams q = Params(s, orien, brdr, ratio);
         std::string elements(16384, '\0');
@@ -220,8 +223,10 @@ TEST_F(WholePixelFiles, PostalBarsTakeWholePixels) {
             p.nompc = 100;  // the symbology's nominal size
             RECT r{0, 0, 1000, 1000};
             const std::string path = dir_.file("p.png");
+            const kvxtest::FileDrawing drawing = kvxtest::WholePixelDrawing(r, font_, p);
             ASSERT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, path.c_str()), 1);
             ASSERT_EQ(p.errcode, 0);
+            EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
             const kvxtest::GreyImage image = ReadPng(dir_, path);
             const std::vector<kvxtest::BarSpan> bars = kvxtest::Bars(image);
             ASSERT_GE(bars.size(), 2u);
@@ -267,6 +272,8 @@ TEST_F(WholePixelFiles, FormatsAndFailures) {
         RECT r = s.rect, rq = s.rect;
         const int32_t viaBarCodef = BarCodef(nullptr, &rq, &font_, &q, dir_.file(std::string("f") + name).c_str());
         EXPECT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, dir_.file(name).c_str()), viaBarCodef);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(dir_.file(name), kvxtest::WholePixelDrawing(s.rect, font_, Params(s, 0))),
+                  "");
         EXPECT_EQ(std::memcmp(&r, &rq, sizeof r), 0);
         EXPECT_EQ(kvx::test::ReadBytes(dir_.file(name)).size(), kvx::test::ReadBytes(dir_.file(std::string("f") + name)).size());
     }
@@ -291,9 +298,11 @@ TEST_F(WholePixelFiles, FormatsAndFailures) {
         p.code = row.code;
         RECT r = s.rect;
         const std::string path = dir_.file(row.file);
+        const kvxtest::FileDrawing drawing = kvxtest::WholePixelDrawing(r, font_, p);
         EXPECT_EQ(KvxBarCodefWholePixels(nullptr, row.rect ? &r : nullptr, &font_, &p, path.c_str()), row.result);
         EXPECT_EQ(p.errcode, row.errcode);
         EXPECT_EQ(kvx::test::Exists(path), row.result != 0);
+        if (row.result != 0) EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "");
     }
     EXPECT_EQ(KvxBarCodefWholePixels(nullptr, nullptr, &font_, nullptr, dir_.file("x.png").c_str()), 0);
 }
@@ -304,7 +313,9 @@ TEST_F(WholePixelFiles, TransparentPngLeavesTheBackgroundClear) {
     p.flags = KVX_FLAG_TRANSP;
     RECT r = kCode128.rect;
     const std::string path = dir_.file("t.png");
+    const kvxtest::FileDrawing drawing = kvxtest::WholePixelDrawing(r, font_, p);
     ASSERT_EQ(KvxBarCodefWholePixels(nullptr, &r, &font_, &p, path.c_str()), 1);
+    EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "") << "the background clear";
     EXPECT_NE(kvx::test::ReadText(path).find(std::string("tRNS\0\1", 6)), std::string::npos);
 }
 

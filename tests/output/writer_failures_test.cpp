@@ -37,19 +37,29 @@ std::vector<uint8_t> RandomRows(size_t bytes) {
     return rows;
 }
 
+int DibPixel(uint32_t x, uint32_t y) { return int((x * 7 + y * 13) % 5 < 2); }
+
 // Inputs large enough that no writer's output fits in a few kilobytes.
 struct Inputs {
-    std::vector<uint8_t> dib = MakeMonoDib(1600, 100, [](uint32_t x, uint32_t y) { return int((x * 7 + y * 13) % 5 < 2); });
+    std::vector<uint8_t> dib = MakeMonoDib(1600, 100, DibPixel);
     // Random bits, so that not even the compressed PNG fits in the limit.
     std::vector<uint8_t> rows = RandomRows(200 * 100);
     std::vector<uint8_t> metafile;
     std::string recording;
     Inputs() {
+        // A metafile of 10000 words: its header, one record of 9988 words, the end record.
         metafile.assign(20000, 0);
         metafile[0] = 1;
         metafile[2] = 9;
         metafile[6] = 0x10;  // 10000 words
         metafile[7] = 0x27;
+        metafile[12] = 0x04;  // the largest record: 9988 words
+        metafile[13] = 0x27;
+        metafile[18] = 0x04;
+        metafile[19] = 0x27;
+        metafile[22] = 0x26;  // an escape record, its data zeros
+        metafile[23] = 0x06;
+        metafile[19994] = 3;  // the end record
         for (int i = 0; i < 500; ++i) recording += "11.338583 42.519684 0.70866142 -42.519684 rectfill\r\n";
     }
 };
@@ -57,23 +67,45 @@ struct Inputs {
 struct Writer {
     const char* name;
     std::function<int32_t(const char*, const Inputs&)> write;
+    // The file read back whole: empty when it shows what it was given.
+    std::function<std::string(const std::string& path, const Inputs&)> readBack;
 };
+
+std::string ShowsTheDib(const std::string& path, const Inputs&) {
+    return kvxtest::FileShowsPicture(path, PictureOf(1600, 100, DibPixel), 0, 0xFFFFFF);
+}
+
+std::string ShowsTheRows(const std::string& path, const Inputs& in) {
+    return kvxtest::FileShowsPicture(path, PictureOf(1600, 100, RowsPixel(in.rows, 200)), 0, 0xFFFFFF);
+}
+
+std::string ReadsBack(const std::string& path, const Inputs&) { return kvxtest::ReadBackFile(path).error; }
 
 std::vector<Writer> Writers() {
     return {
-        {"bmp", [](const char* p, const Inputs& in) { return WriteBmp(p, in.dib.data(), in.dib.size()); }},
-        {"pcx", [](const char* p, const Inputs& in) {
+        {"bmp", [](const char* p, const Inputs& in) { return WriteBmp(p, in.dib.data(), in.dib.size()); }, ShowsTheDib},
+        {"pcx",
+         [](const char* p, const Inputs& in) {
              return WritePcx(p, in.dib.data(), in.dib.size(), 600, 600, 508, 286, {0, 0xFFFFFF});
-         }},
-        {"wmf", [](const char* p, const Inputs& in) {
+         },
+         ShowsTheDib},
+        {"wmf",
+         [](const char* p, const Inputs& in) {
              return WritePlaceableWmf(p, in.metafile.data(), in.metafile.size(), 3810, 1270);
-         }},
-        {"gif", [](const char* p, const Inputs& in) { return WriteGifDib(p, in.dib.data(), in.dib.size(), 0, 0xFFFFFF); }},
-        {"png", [](const char* p, const Inputs& in) { return WritePngImage(p, 1600, 100, 200, in.rows.data(), {600, 600}); }},
-        {"eps", [](const char* p, const Inputs& in) {
-             return WriteEpsVectorFile(p, in.recording, 113, 42, 1, {1, 1, 2026});
-         }},
-        {"raster eps", [](const char* p, const Inputs& in) { return WriteEpsRaster(p, 200, 100, in.rows.data(), 4000, 1500); }},
+         },
+         ReadsBack},
+        {"gif",
+         [](const char* p, const Inputs& in) { return WriteGifDib(p, in.dib.data(), in.dib.size(), 0, 0xFFFFFF); },
+         ShowsTheDib},
+        {"png",
+         [](const char* p, const Inputs& in) { return WritePngImage(p, 1600, 100, 200, in.rows.data(), {600, 600}); },
+         ShowsTheRows},
+        {"eps",
+         [](const char* p, const Inputs& in) { return WriteEpsVectorFile(p, in.recording, 113, 42, 1, {1, 1, 2026}); },
+         ReadsBack},
+        {"raster eps",
+         [](const char* p, const Inputs& in) { return WriteEpsRaster(p, 200, 100, in.rows.data(), 4000, 1500); },
+         ShowsTheRows},
     };
 }
 
@@ -90,9 +122,9 @@ TEST(WriterFailures, EveryWriterSucceedsOnTheseInputs) {
     ScratchDir dir;
     const Inputs in;
     for (const auto& w : Writers()) {
-        const std::string path = dir.file(std::string("ok.") + w.name);
+        const std::string name = w.name, path = dir.file(name + "." + name.substr(name.rfind(' ') + 1));
         EXPECT_NE(w.write(path.c_str(), in), 0) << w.name;
-        EXPECT_TRUE(Exists(path)) << w.name;
+        EXPECT_EQ(w.readBack(path, in), "") << w.name;
     }
     EXPECT_EQ(dir.entries().size(), Writers().size());
 }
@@ -159,7 +191,16 @@ TEST(WriterFailures, WriterKilledAtRandomMomentsLeavesOnlyWholeFiles) {
     const std::vector<uint8_t> dib =
         MakeMonoDib(4000, 4000, [](uint32_t x, uint32_t y) { return int((x / 3 + y) % 7 < 3); });
     const std::string path = dir.file("label.bmp");
-    const size_t whole = 14 + dib.size();
+    // The file of a complete write, read back whole once; a file under the name is its bytes.
+    const std::string wholePath = dir.file("whole.bmp");
+    ASSERT_EQ(WriteBmp(wholePath.c_str(), dib.data(), dib.size()), 1);
+    EXPECT_EQ(kvxtest::FileShowsPicture(wholePath, PictureOf(4000, 4000, [](uint32_t x, uint32_t y) {
+                                            return int((x / 3 + y) % 7 < 3);
+                                        }),
+                                        0, 0xFFFFFF),
+              "");
+    const std::vector<uint8_t> whole = ReadBytes(wholePath);
+    std::remove(wholePath.c_str());
     std::mt19937 rng(27);
     int windowFiles = 0;
     for (int kill = 0; kill < 40; ++kill) {
@@ -172,7 +213,7 @@ TEST(WriterFailures, WriterKilledAtRandomMomentsLeavesOnlyWholeFiles) {
         waitpid(child, nullptr, 0);
         for (const std::string& name : dir.entries()) {
             if (name == "label.bmp") {
-                EXPECT_EQ(ReadBytes(path).size(), whole) << "after kill " << kill;
+                EXPECT_TRUE(ReadBytes(path) == whole) << "after kill " << kill;
             } else {
                 EXPECT_TRUE(std::regex_match(name, std::regex(R"(\.kvx-[A-Za-z0-9]{8}\.tmp)"))) << name;
                 ++windowFiles;

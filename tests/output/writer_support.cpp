@@ -101,12 +101,23 @@ std::vector<uint8_t> MakeMonoDib(uint32_t width, uint32_t height, const PixelFn&
     return dib;
 }
 
+kvxtest::MonoPicture PictureOf(uint32_t width, uint32_t height, const PixelFn& pixel) {
+    kvxtest::MonoPicture picture{static_cast<int>(width), static_cast<int>(height), {}};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) picture.bits.push_back(static_cast<uint8_t>(pixel(x, y) != 0));
+    return picture;
+}
+
 std::vector<uint8_t> MakeRows(uint32_t width, uint32_t height, uint32_t bytesPerRow, const PixelFn& pixel) {
     std::vector<uint8_t> rows(size_t{bytesPerRow} * height, 0);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             if (pixel(x, y)) rows[size_t{y} * bytesPerRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     return rows;
+}
+
+PixelFn RowsPixel(const std::vector<uint8_t>& rows, uint32_t bytesPerRow) {
+    return [rows, bytesPerRow](uint32_t x, uint32_t y) { return (rows[y * bytesPerRow + x / 8] >> (7 - x % 8)) & 1; };
 }
 
 CommandResult RunCommand(const std::string& command) {

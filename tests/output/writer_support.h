@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "korvexa.h"
+#include "support/image_readers.h"
 
 namespace kvx::test {
 
@@ -47,8 +48,13 @@ using PixelFn = std::function<int(uint32_t x, uint32_t y)>;
 std::vector<uint8_t> MakeMonoDib(uint32_t width, uint32_t height, const PixelFn& pixel, COLORREF bar = 0,
                                  COLORREF background = 0xFFFFFF, int32_t pelsPerMetre = 23622);
 
+// The picture the pixels make, for a file read back to be compared with (kvxtest::ComparePixels).
+kvxtest::MonoPicture PictureOf(uint32_t width, uint32_t height, const PixelFn& pixel);
+
 // Rows from the top down, bytesPerRow each, as GetBitmapBits returns them (1 white).
 std::vector<uint8_t> MakeRows(uint32_t width, uint32_t height, uint32_t bytesPerRow, const PixelFn& pixel);
+// The pixels such rows hold.
+PixelFn RowsPixel(const std::vector<uint8_t>& rows, uint32_t bytesPerRow);
 
 struct CommandResult {
     int status = -1;

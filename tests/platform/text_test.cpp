@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -172,7 +173,8 @@ TEST_F(TextTest, EscapementTurnsTheTextCounterClockwiseAboutTheReferencePoint) {
 }
 
 TEST_F(TextTest, TurnedTextIsLegible) {
-    // All four escapements on one picture, written for a look: /tmp/kvx_platform_turned_text.png.
+    // All four escapements on one picture, written for a look into
+    // $KVX_TEST_PICTURES/turned_text.png when that folder is given.
     Canvas c(260, 260);
     const int cx = 130, cy = 130;
     for (const int esc : {0, 900, 1800, 2700}) {
@@ -192,7 +194,8 @@ TEST_F(TextTest, TurnedTextIsLegible) {
     img.height = c.height();
     for (const std::string& row : c.Rows())
         for (char ch : row) img.pixels.push_back(ch == '#' ? 0 : 255);
-    EXPECT_TRUE(kvxtest::WritePng(img, "/tmp/kvx_platform_turned_text.png"));
+    if (const char* folder = std::getenv("KVX_TEST_PICTURES"))
+        EXPECT_TRUE(kvxtest::WritePng(img, std::string(folder) + "/turned_text.png"));
     // Each arm of the cross holds text, and the centre is clear.
     const std::vector<std::string> rows = c.Rows();
     auto inkIn = [&](int l, int t, int r, int b) {

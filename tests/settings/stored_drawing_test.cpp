@@ -16,6 +16,7 @@
 #include "korvexa_platform.h"
 #include "settings/settings_fixture.h"
 #include "settings/stored_settings.h"
+#include "support/image_readers.h"
 
 namespace {
 
@@ -317,7 +318,10 @@ TEST_F(StoredDrawingTest, BarCdsWritesTheFileBarCodefWrites) {
             const std::string theirs = home_ + "/host" + ext;
             EXPECT_EQ(BarCds(c.data, mine.c_str()), 0) << ext << ": " << c.why;
             RECT r{0, 0, c.wd, c.ht};  // no presizing: the pipeline applies nompc itself
+            const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(r, font_, host_);
             EXPECT_NE(BarCodef(nullptr, &r, &font_, &host_, theirs.c_str()), 0) << ext;
+            // The host's file shows its drawing; the stored one is the same bytes.
+            EXPECT_EQ(kvxtest::CheckDrawnFile(theirs, drawing), "") << ext << ": " << c.why;
             const Bytes a = FileBytes(mine);
             EXPECT_GT(a.size(), 50u) << ext;
             EXPECT_TRUE(a == FileBytes(theirs)) << ext << ": " << c.why;

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/draw_context.h"
 #include "korvexa_platform.h"
+#include "output/bitmap_exports.h"
 
 namespace kvxtest {
 namespace {
@@ -181,6 +184,34 @@ DecodedImage RenderedPng(const std::string& command, const std::string& scratch,
     return image;
 }
 
+// An EPS file of the vector kind (EPSF-3.0, no image of its own) rather than a raster one.
+bool VectorEps(const std::vector<uint8_t>& bytes) {
+    const std::vector<std::string> lines = Lines(bytes);
+    return !lines.empty() && lines[0].find("EPSF-3.0") != std::string::npos;
+}
+
+// The numbers of a header line that starts with the key, or none.
+std::vector<double> HeaderNumbers(const std::vector<uint8_t>& bytes, const char* key) {
+    for (const std::string& line : Lines(bytes))
+        if (StartsWith(line, key)) return Numbers(line.substr(std::strlen(key)));
+    return {};
+}
+
+ReadBack VectorReadBack(std::string error, double width, double height) {
+    ReadBack back;
+    back.vector = true;
+    back.error = std::move(error);
+    back.page = {width, height, back.error};
+    return back;
+}
+
+// How far a vector file's page may lie from the drawing's size, in points: what its numbers
+// carry (a WMF's whole units of its units per inch, librsvg's single precision, EPS's eight digits).
+double PageTolerance(const std::string& kind, const std::vector<uint8_t>& bytes, double points) {
+    if (kind == "wmf") return 0.5 * 72.0 / std::max<int>(1, Le16(bytes, 14)) + 1e-9;
+    return std::max(0.01, points * (kind == "eps" ? 1e-5 : 1e-6));
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -257,21 +288,25 @@ DecodedImage DecodeGif(const std::vector<uint8_t>& bytes) {
 }
 
 DecodedImage DecodeBmp(const std::vector<uint8_t>& b) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return Failed("BMP: no file header");
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Failed("BMP: no file header");
     if (Le32(b, 2) != b.size()) return Failed("BMP: the file size field is not the file's size");
     const uint32_t offset = Le32(b, 10), headerSize = Le32(b, 14);
-    if (headerSize < 40 || 14 + uint64_t{headerSize} > b.size()) return Failed("BMP: no information header");
-    const auto width = static_cast<int32_t>(Le32(b, 18)), height = static_cast<int32_t>(Le32(b, 22));
-    const uint16_t planes = Le16(b, 26), bits = Le16(b, 28);
-    const uint32_t compression = Le32(b, 30), used = Le32(b, 46);
+    // An OS/2 core header (12 bytes, 16-bit sizes, three-byte colours) or an information header.
+    const bool core = headerSize == 12;
+    if ((!core && headerSize < 40) || 14 + uint64_t{headerSize} > b.size()) return Failed("BMP: no information header");
+    const int32_t width = core ? Le16(b, 18) : static_cast<int32_t>(Le32(b, 18));
+    const int32_t height = core ? static_cast<int16_t>(Le16(b, 20)) : static_cast<int32_t>(Le32(b, 22));
+    const uint16_t planes = Le16(b, core ? 22 : 26), bits = Le16(b, core ? 24 : 28);
+    const uint32_t compression = core ? 0 : Le32(b, 30), used = core ? 0 : Le32(b, 46);
     if (width < 1 || height == 0 || planes != 1 || compression != 0) return Failed("BMP: an unexpected header");
     if (bits != 1 && bits != 24 && bits != 32) return Failed("BMP: " + std::to_string(bits) + " bits per pixel");
     const uint32_t colours = bits == 1 ? (used != 0 ? used : 2) : used;
+    const size_t entrySize = core ? 3 : 4;
     const uint64_t table = 14 + uint64_t{headerSize};
     if (bits == 1 && (colours > 2 || colours == 0)) return Failed("BMP: a one-bit image without two colours");
     const uint64_t rows = height < 0 ? -int64_t{height} : height;
     const uint64_t stride = (uint64_t{bits} * static_cast<uint64_t>(width) + 31) / 32 * 4;
-    if (offset < table + 4 * uint64_t{colours} || offset + stride * rows > b.size())
+    if (offset < table + entrySize * colours || offset + stride * rows > b.size())
         return Failed("BMP: the pixels do not fit the file");
     DecodedImage out = Sized(width, static_cast<int>(rows));
     for (uint64_t y = 0; y < rows; ++y) {
@@ -279,8 +314,8 @@ DecodedImage DecodeBmp(const std::vector<uint8_t>& b) {
         for (int x = 0; x < width; ++x) {
             Rgba& p = out.pixels[static_cast<size_t>(y) * width + x];
             if (bits == 1) {
-                const size_t entry = table + 4 * static_cast<size_t>((b[row + x / 8] >> (7 - x % 8)) & 1);
-                if (entry + 4 > offset) return Failed("BMP: a pixel outside the colour table");
+                const size_t entry = table + entrySize * static_cast<size_t>((b[row + x / 8] >> (7 - x % 8)) & 1);
+                if (entry + entrySize > offset) return Failed("BMP: a pixel outside the colour table");
                 p = {b[entry + 2], b[entry + 1], b[entry], 255};
             } else {
                 const size_t at = row + static_cast<size_t>(x) * (bits / 8);
@@ -299,6 +334,8 @@ DecodedImage DecodePcx(const std::vector<uint8_t>& b) {
     if (xmax < xmin || ymax < ymin) return Failed("PCX: an empty window");
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (bytesPerLine * 8 < static_cast<size_t>(width)) return Failed("PCX: lines shorter than the width");
+    // ZSoft's rule: a scan line's byte count is even, whatever the width.
+    if (bytesPerLine % 2 != 0) return Failed("PCX: an odd number of bytes per line");
     std::vector<uint8_t> data;
     const size_t wanted = bytesPerLine * static_cast<size_t>(height);
     size_t at = 128;
@@ -544,6 +581,19 @@ std::string ComparePixels(const DecodedImage& decoded, const MonoPicture& pictur
     return differing == 0 ? "" : first + " (" + std::to_string(differing) + " pixels differ)";
 }
 
+std::string CompareImages(const DecodedImage& a, const DecodedImage& b) {
+    if (!a.ok()) return a.error;
+    if (!b.ok()) return b.error;
+    if (a.width != b.width || a.height != b.height)
+        return "the pictures are " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+               std::to_string(b.width) + "x" + std::to_string(b.height) + " pixels";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (!(a.at(x, y) == b.at(x, y)))
+                return "the pictures differ at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+}
+
 std::vector<uint8_t> GreyPixels(const DecodedImage& image) {
     std::vector<uint8_t> grey(image.pixels.size());
     for (size_t i = 0; i < grey.size(); ++i) {
@@ -597,6 +647,139 @@ DecodedImage RenderWithLibwmf(const std::string& path, int maxSide) {
     return RenderedPng("wmf2gd -t png --maxwidth=" + side + " --maxheight=" + side + " --maxpect -o " + Quoted(png) +
                            " " + Quoted(path),
                        png, "libwmf");
+}
+
+std::string KindOfFile(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string kind = path.substr(dot + 1);
+    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kind;
+}
+
+ReadBack ReadBackBytes(const std::string& kind, const std::vector<uint8_t>& bytes) {
+    if (kind == "wmf") {
+        const std::string why = CheckWmf(bytes);
+        if (!why.empty()) return VectorReadBack(why, 0, 0);
+        const double unit = 72.0 / Le16(bytes, 14);
+        return VectorReadBack("", (static_cast<int16_t>(Le16(bytes, 10)) - static_cast<int16_t>(Le16(bytes, 6))) * unit,
+                              (static_cast<int16_t>(Le16(bytes, 12)) - static_cast<int16_t>(Le16(bytes, 8))) * unit);
+    }
+    if (kind == "eps" && VectorEps(bytes)) {
+        const std::string why = CheckVectorEps(bytes);
+        const std::vector<double> box = HeaderNumbers(bytes, "%%BoundingBox:");
+        if (!why.empty() || box.size() != 4) return VectorReadBack(why.empty() ? "EPS: no bounding box" : why, 0, 0);
+        return VectorReadBack("", box[2] - box[0], box[3] - box[1]);
+    }
+    if (kind == "svg" || kind == "pdf") {
+        const DocumentSize size = kind == "svg" ? SvgSize(bytes) : PdfSize(bytes);
+        return VectorReadBack(size.error, size.width, size.height);
+    }
+    ReadBack back;
+    back.image = DecodeImage(kind, bytes);
+    back.error = back.image.error;
+    return back;
+}
+
+ReadBack ReadBackFile(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.empty()) {
+        ReadBack back;
+        back.error = path + ": no file, or an empty one";
+        return back;
+    }
+    return ReadBackBytes(KindOfFile(path), bytes);
+}
+
+std::string FileShowsPicture(const std::string& path, const MonoPicture& picture, COLORREF bar, COLORREF background,
+                             bool clearBackground) {
+    const ReadBack back = ReadBackFile(path);
+    if (!back.ok()) return back.error;
+    if (back.vector) return path + " is a vector file, not a picture";
+    return ComparePixels(back.image, picture, bar, background, clearBackground);
+}
+
+FileDrawing BarCodefDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params) {
+    return {FileExport::kBarCodef, rect, font, params, {}, nullptr};
+}
+
+FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size,
+                             const BarParams& params) {
+    return {FileExport::kBarCodef2, rect, font, params, size, dc};
+}
+
+FileDrawing WholePixelDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params) {
+    return {FileExport::kWholePixels, rect, font, params, {}, nullptr};
+}
+
+FileDrawing BarCdsDrawing(const std::string& data) {
+    FileDrawing d;
+    BarCdrd(&d.params, &d.font);
+    std::snprintf(d.params.data, sizeof d.params.data, "%s", data.c_str());
+    int32_t wd = 0, ht = 0;
+    KvxGetStoredSetting("wd", nullptr, 0, &wd);
+    KvxGetStoredSetting("ht", nullptr, 0, &ht);
+    d.rect = {0, 0, wd, ht};
+    return d;
+}
+
+MonoPicture PictureOfDrawing(const FileDrawing& drawing) {
+    FileDrawing d = drawing;  // the exports write their results into the block and the rectangle
+    HBITMAP bitmap = nullptr;
+    switch (d.how) {
+        case FileExport::kBarCodef:
+            BarCodeb(nullptr, &d.rect, &d.font, &d.params, &bitmap, nullptr);
+            break;
+        case FileExport::kBarCodef2:
+            d.params.fcolour = 0x000000;
+            d.params.bcolour = 0xFFFFFF;
+            BarCodeb2(d.dc, nullptr, &d.rect, &d.font, &d.size, &d.params, &bitmap, nullptr);
+            break;
+        case FileExport::kWholePixels: {
+            kvx::DrawContext ctx;
+            kvx::WholePixelBitmap(ctx, nullptr, &d.rect, &d.font, &d.params, &bitmap);
+            break;
+        }
+    }
+    MonoPicture picture = ReadMonoBitmap(bitmap);
+    if (bitmap != nullptr) KvxDeleteObject(bitmap);
+    return picture;
+}
+
+std::string CheckDrawnBytes(const std::string& kind, const std::vector<uint8_t>& bytes, const FileDrawing& drawing) {
+    const ReadBack back = ReadBackBytes(kind, bytes);
+    if (!back.ok()) return back.error;
+    if (back.vector) {
+        FileDrawing d = drawing;
+        if (kind == "eps") d.params.brdr = 0;  // a vector EPS is drawn without the border
+        HMETAFILE metafile = nullptr;
+        BarCodem(nullptr, &d.rect, &d.font, &d.params, &metafile, nullptr);
+        if (metafile == nullptr)
+            return "the " + kind + " file was written, its drawing fails (BarCodem: errcode " +
+                   std::to_string(d.params.errcode) + ")";
+        KvxDeleteMetaFile(metafile);
+        const double w = d.params.width * 72.0 / 2540, h = d.params.height * 72.0 / 2540;
+        if (std::fabs(back.page.width - w) > PageTolerance(kind, bytes, w) ||
+            std::fabs(back.page.height - h) > PageTolerance(kind, bytes, h)) {
+            char text[160];
+            std::snprintf(text, sizeof text, "the %s page is %.4f x %.4f points, the drawing %.4f x %.4f", kind.c_str(),
+                          back.page.width, back.page.height, w, h);
+            return text;
+        }
+        return "";
+    }
+    const MonoPicture picture = PictureOfDrawing(drawing);
+    if (picture.bits.empty()) return "the drawing makes no bitmap to compare the file with";
+    const BarParams& p = drawing.params;
+    const bool clear = kind == "png" && drawing.how != FileExport::kBarCodef2 && (p.flags & KVX_FLAG_TRANSP) != 0;
+    return ComparePixels(back.image, picture, p.fcolour, p.bcolour, clear);
+}
+
+std::string CheckDrawnFile(const std::string& path, const FileDrawing& drawing) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.empty()) return path + ": no file, or an empty one";
+    return CheckDrawnBytes(KindOfFile(path), bytes, drawing);
 }
 
 }  // namespace kvxtest

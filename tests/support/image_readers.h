@@ -2,8 +2,10 @@
 // PNG, giflib for GIF, librsvg for SVG and poppler for PDF, in this process; BMP, PCX, the raster
 // EPS and the placeable WMF read by parsers written from the formats' own definitions; and the
 // standard tools (ImageMagick, Ghostscript, libwmf) for a second opinion. Each reader says why a
-// file does not decode; a test or the fuzz target takes that as a finding. Nothing here uses
-// GoogleTest, so that the fuzz target reads its files with the same code.
+// file does not decode; a test or the fuzz target takes that as a finding. CheckDrawnFile is the
+// one call a test makes for a file an export wrote: read back whole and compared with the bitmap
+// (or the size) of the same drawing. Nothing here uses GoogleTest, so that the fuzz target reads
+// its files with the same code.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ struct DecodedImage {
 
 DecodedImage DecodePng(const std::vector<uint8_t>& bytes);
 DecodedImage DecodeGif(const std::vector<uint8_t>& bytes);
-DecodedImage DecodeBmp(const std::vector<uint8_t>& bytes);   // one-bit and 24/32-bit, either row order
+DecodedImage DecodeBmp(const std::vector<uint8_t>& bytes);   // one-bit and 24/32-bit, either row order, either header
 DecodedImage DecodePcx(const std::vector<uint8_t>& bytes);   // one plane of one bit, run-length rows
 DecodedImage DecodeRasterEps(const std::vector<uint8_t>& bytes);  // EPSF-1.2, one image or imagemask
 
@@ -75,6 +77,10 @@ MonoPicture ReadMonoBitmap(HBITMAP bitmap);
 std::string ComparePixels(const DecodedImage& decoded, const MonoPicture& picture, COLORREF bar,
                           COLORREF background, bool clearBackground = false);
 
+// Two decoded pictures compared pixel for pixel: empty when they are the same, else the sizes or
+// the first pixel that differs.
+std::string CompareImages(const DecodedImage& a, const DecodedImage& b);
+
 // A picture in 8-bit grey (0 black, 255 white), a reader's image made opaque on white.
 std::vector<uint8_t> GreyPixels(const DecodedImage& image);
 
@@ -86,6 +92,60 @@ DecodedImage RenderWithGhostscript(const std::string& path, int dpi);
 DecodedImage RenderWithLibwmf(const std::string& path, int maxSide);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+// A file's kind by its name: the text after its last '.', in lower case ("" for none).
+std::string KindOfFile(const std::string& path);
+
+// A file (or its bytes) read back whole by the reader of its kind ("png", "gif", "bmp", "dib",
+// "pcx", "eps", "wmf", "svg", "pdf"; an EPS file raster or vector by its header): the picture of a
+// bitmap file, the page size of a vector file in points (a WMF's placeable box, an EPS file's
+// bounding box, an SVG's or PDF's page). error is empty when the file is sound.
+struct ReadBack {
+    bool vector = false;
+    DecodedImage image;
+    DocumentSize page;
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+ReadBack ReadBackBytes(const std::string& kind, const std::vector<uint8_t>& bytes);
+ReadBack ReadBackFile(const std::string& path);
+
+// A file read back whole and compared pixel for pixel with the picture in the colours (as
+// ComparePixels). Empty when the file shows the picture, else why not.
+std::string FileShowsPicture(const std::string& path, const MonoPicture& picture, COLORREF bar,
+                             COLORREF background, bool clearBackground = false);
+
+// The inputs of one file export, as the host gave them before the call: what the file of the
+// drawing must show.
+enum class FileExport { kBarCodef, kBarCodef2, kWholePixels };
+struct FileDrawing {
+    FileExport how = FileExport::kBarCodef;
+    RECT rect{};
+    LOGFONTA font{};
+    BarParams params{};
+    SIZE size{};       // BarCodef2's pixel size
+    HDC dc = nullptr;  // BarCodef2's device
+};
+FileDrawing BarCodefDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params);
+FileDrawing BarCodef2Drawing(HDC dc, const RECT& rect, const LOGFONTA& font, const SIZE& size,
+                             const BarParams& params);
+FileDrawing WholePixelDrawing(const RECT& rect, const LOGFONTA& font, const BarParams& params);
+// What BarCds draws of the data: BarCodef's drawing of the stored block and font with the data,
+// at the stored size (0, 0, wd, ht) of the settings file.
+FileDrawing BarCdsDrawing(const std::string& data);
+
+// The bitmap a bitmap file of the drawing shows: BarCodeb's of the same inputs for BarCodef,
+// BarCodeb2's drawn black on white (as its files are) for BarCodef2, the whole-pixel bitmap for
+// KvxBarCodefWholePixels. Empty when the drawing makes none.
+MonoPicture PictureOfDrawing(const FileDrawing& drawing);
+
+// Does a file (or its bytes) show its drawing? A bitmap file read back whole and compared pixel
+// for pixel with PictureOfDrawing in the block's colours (a PNG of a transparent drawing, but for
+// BarCodef2's, with a clear background); a vector file read back whole, its page the size the
+// same drawing reports (BarCodem's extents). Empty when it does, else why not.
+std::string CheckDrawnBytes(const std::string& kind, const std::vector<uint8_t>& bytes, const FileDrawing& drawing);
+std::string CheckDrawnFile(const std::string& path, const FileDrawing& drawing);
 
 // The one part of a file that follows the clock, the creation date (of an EPS file, of a PDF),
 // overwritten with 'X', so that two files of the same drawing compare equal.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <zlib.h>
 
+#include "support/image_readers.h"
+
 #ifdef KVX_HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -152,7 +154,10 @@ bool WritePng(const GreyImage& image, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    if (std::fclose(f) != 0 || !ok) return false;
+    // Read back by libpng: the picture a reader is handed is the one the test drew.
+    const DecodedImage back = DecodePng(ReadFileBytes(path));
+    return back.ok() && back.width == image.width && back.height == image.height && GreyPixels(back) == image.pixels;
 }
 
 std::vector<std::pair<int, int>> DarkRuns(const GreyImage& image, int row) {

@@ -130,4 +130,15 @@ void Arguments::PrintHelp() const {
     if (command_.examples != nullptr && *command_.examples != '\0') std::printf("\nExamples:\n%s", command_.examples);
 }
 
+std::string QuotingHint(const std::vector<std::string>& rest, size_t first) {
+    std::string words;
+    for (size_t i = first; i < rest.size(); ++i) words += (i > first ? " " : "") + rest[i];
+    return " (data with spaces goes in quotes: \"" + words + "\")";
+}
+
+void ExpectCodeAndData(const std::vector<std::string>& rest) {
+    if (rest.size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
+    if (rest.size() > 2) throw UsageError{"unexpected argument '" + rest[2] + "'" + QuotingHint(rest, 1)};
+}
+
 }  // namespace kvxcli

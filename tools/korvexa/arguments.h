@@ -56,4 +56,11 @@ private:
     std::string notes_;
 };
 
+// Checks that `rest` is CODE DATA. More words are data with a space that the shell split: the
+// error shows them quoted.
+void ExpectCodeAndData(const std::vector<std::string>& rest);
+
+// " (data with spaces goes in quotes: \"A B\")" for the words of `rest` from `first` on.
+std::string QuotingHint(const std::vector<std::string>& rest, size_t first);
+
 }  // namespace kvxcli

@@ -135,11 +135,11 @@ private:
     std::vector<std::pair<size_t, std::string>> items_;
 };
 
-std::vector<Row> ReadRows(std::istream& in, Notes& failures) {
+std::vector<Row> ReadRows(std::istream& in, bool utf8, Notes& failures) {
     std::vector<Row> rows;
     size_t number = 0;
     for (std::string line; std::getline(in, line);) {
-        ++number;
+        if (++number == 1 && utf8) line = WithoutByteOrderMark(std::move(line));  // a CSV file saved by a spreadsheet
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         try {
@@ -256,7 +256,7 @@ int RunBatch(const Command& self, const std::vector<std::string>& args) {
     }
     std::istream& in = source == "-" ? std::cin : file;
     Notes failures, warnings;
-    const std::vector<Row> rows = ReadRows(in, failures);
+    const std::vector<Row> rows = ReadRows(in, symbol.utf8(), failures);
     if (pattern.find("{n}") == std::string::npos) {
         for (const Row& row : rows)
             if (row.fields.size() < 2 || Trim(row.fields[1]).empty())

@@ -28,7 +28,8 @@ int DrawStored(const Arguments& a, const std::vector<std::string>& rest, const s
             throw UsageError{"--stored draws with the stored settings: " + given +
                              " cannot be combined with it ('korvexa settings set' changes them)"};
     if (rest.empty()) throw UsageError{"--stored needs the data"};
-    if (rest.size() > 1) throw UsageError{"--stored takes only the data: the stored settings give the symbology"};
+    if (rest.size() > 1)
+        throw UsageError{"--stored takes only the data: the stored settings give the symbology" + QuotingHint(rest, 0)};
     if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
     const FileFormat* f = place.format != nullptr ? place.format : FormatOfName(output);
     if (f != nullptr && f->needsSize)
@@ -58,8 +59,7 @@ int RunDraw(const Command& self, const std::vector<std::string>& args) {
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
     if (stored) return DrawStored(a, *rest, output, place, symbol);
-    if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
-    if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
+    ExpectCodeAndData(*rest);
     if (output.empty()) throw UsageError{"needs an output file: -o FILE (" + Extensions() + ")"};
     place.FormatFor(output);  // a wrong file name is a usage error before the data is read
     symbol.SetSymbol((*rest)[0], (*rest)[1]);

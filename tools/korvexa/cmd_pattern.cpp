@@ -20,14 +20,14 @@ int RunPattern(const Command& self, const std::vector<std::string>& args) {
     checks.AddTo(a);
     const auto rest = a.Parse(args);
     if (!rest) return kExitOk;
-    if (rest->size() < 2) throw UsageError{"needs a symbology (number or name) and the data"};
-    if (rest->size() > 2) throw UsageError{"unexpected argument '" + (*rest)[2] + "'"};
+    ExpectCodeAndData(*rest);
     symbol.SetSymbol((*rest)[0], (*rest)[1]);
     checks.Apply(symbol.request().params);
     SymbolRequest& r = symbol.request();
-    std::string elements = ElementsOf(r.params);
+    SettleFnc4(r.params, r.typed);
+    const std::string elements = ElementsOf(r.params);
     if (r.params.errcode != 0) throw Failure{DrawingError(r.params)};
-    CheckFaithful(r.params.code, r.params, r.typed, elements);
+    CheckFaithful(r.params, r.typed);
     std::printf("%s\n", elements.c_str());
     return kExitOk;
 }

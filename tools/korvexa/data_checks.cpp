@@ -1,9 +1,11 @@
 #include "data_checks.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli.h"
 #include "korvexa_platform.h"
+#include "windows1252.h"
 
 namespace kvxcli {
 namespace {
@@ -26,8 +28,15 @@ void DataChecks::Apply(const BarParams& block) const {
     BarParams undrawn = block;
     undrawn.errcode = 0;  // the standard checks, not a drawing's failure
     char message[512];
-    if (KvxDescribeError(&undrawn, message, sizeof message) == 0) return;
-    std::string text = message;
+    const int32_t errcode = KvxDescribeError(&undrawn, message, sizeof message);
+    if (errcode == 0) return;
+    // The characters are CheckFaithful's to check, which the tool's escapes and Windows-1252
+    // bytes concern: after the standards, the library's description ends in its check.
+    char characters[512];
+    if (KvxCheckCharacters(&undrawn, characters, sizeof characters) == errcode &&
+        std::strcmp(characters, message) == 0)
+        return;
+    std::string text = Windows1252ToUtf8(message);
     if (IsGs1Data(block.code)) text += " (--gs1-nocheck draws it anyway)";
     throw Failure{text};
 }

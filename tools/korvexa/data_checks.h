@@ -14,6 +14,7 @@ public:
 
     // Throws Failure with the library's message (KvxDescribeError) when the data breaks its
     // standard: a GS1 rule (unless --gs1-nocheck), or a check digit typed that does not match.
+    // Characters that would not scan as themselves are CheckFaithful's (faithful.h).
     void Apply(const BarParams& block) const;
 
 private:

@@ -1,5 +1,5 @@
-// Whether a symbol scans as the data it was given: the characters each symbology encodes as
-// themselves, and the refusal of any other character that the library would draw all the same.
+// Whether a symbol scans as the data it was given, as the library's character check tells
+// (KvxCheckCharacters): the tool's escapes settled into the library's bytes first.
 #pragma once
 
 #include <string>
@@ -9,11 +9,14 @@
 
 namespace kvxcli {
 
-// Checks the typed data of a drawing the library accepts (elements: its element string).
-// Throws Failure naming the first character that would not scan as itself, its position and
-// what the symbology takes. For Code 128 it may settle the data's FNC4 bytes in params (and
-// the elements with them). Data given as Windows-1252 bytes is the library's own: not checked.
-void CheckFaithful(int32_t code, BarParams& params, const TypedData& typed, std::string& elements);
+// FNC4 escapes (\^4) into the byte that stands for FNC4 where each one falls: Code 128's
+// CodeB control in code set B, its CodeA control in set A. The code sets are the library's
+// choice, so its character check tells which.
+void SettleFnc4(BarParams& params, const TypedData& typed);
+
+// Throws Failure with the library's message when a character of the block's data would not
+// scan as itself. Data given as Windows-1252 bytes is the library's own: not checked.
+void CheckFaithful(const BarParams& params, const TypedData& typed);
 
 // What a symbology takes, in words ("0-9, A-Z, space and - . $ / + %"); empty when not listed.
 std::string CharactersTaken(int32_t code);

@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "korvexa_platform.h"
+#include "windows1252.h"
 
 namespace kvxcli {
 
@@ -11,7 +12,7 @@ std::string DrawingError(const BarParams& failed) {
     char message[512];
     KvxDescribeError(&block, message, sizeof message);
     // The library names the block's field; the tool's option is --achk.
-    std::string text = message;
+    std::string text = Windows1252ToUtf8(message);
     const size_t field = text.find("with achk");
     if (field != std::string::npos) text.replace(field, 9, "with --achk");
     return text;

@@ -293,11 +293,11 @@ namespace {
 // scan as itself is refused before anything is written. Empty when the library refuses the
 // data (the drawing then says why). The block's data may be settled (Code 128's FNC4).
 std::string CheckedElements(SymbolRequest& r) {
+    SettleFnc4(r.params, r.typed);
     BarParams probe = r.params;
     std::string elements = ElementsOf(probe);
     if (probe.errcode != 0) return {};
-    CheckFaithful(probe.code, probe, r.typed, elements);
-    std::memcpy(r.params.data, probe.data, sizeof probe.data);
+    CheckFaithful(probe, r.typed);
     return elements;
 }
 
@@ -343,12 +343,14 @@ std::string DrawToTarget(SymbolRequest r, const Placement& place, const std::str
     KvxSIZE size = place.size;
     const std::string where = toStandardOutput ? "" : target + ": ";
     std::function<std::string()> memory;
-    if (!place.sized && !wholePixels)
+    if (!place.sized)
         memory = [&]() {
             void* data = nullptr;
             size_t bytes = 0;
-            if (!KvxBarCodeToMemory(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes))
-                throw Failure{where + DrawingError(r.params)};
+            const int32_t drawn =
+                wholePixels ? KvxBarCodeToMemoryWholePixels(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes)
+                            : KvxBarCodeToMemory(nullptr, &rect, &r.font, &r.params, f.extension, &data, &bytes);
+            if (!drawn) throw Failure{where + DrawingError(r.params)};
             std::string made(static_cast<const char*>(data), bytes);
             KvxFreeMemory(data);
             return made;

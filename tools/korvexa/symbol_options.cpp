@@ -131,10 +131,16 @@ TypedData SymbolOptions::Read(const std::string& text) const {
     std::string data = text;
     if (text == "-") {
         data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (utf8_) data = WithoutByteOrderMark(std::move(data));
         if (!data.empty() && data.back() == '\n') data.pop_back();
         if (!data.empty() && data.back() == '\r') data.pop_back();
     }
     return Convert(data);
+}
+
+std::string WithoutByteOrderMark(std::string text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
 }
 
 TypedData SymbolOptions::Convert(const std::string& text) const { return ReadTyped(text, utf8_, escapes_); }

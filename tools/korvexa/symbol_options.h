@@ -29,14 +29,18 @@ public:
     // Registers the symbol, font and data options; their actions fill request().
     void AddTo(Arguments& arguments);
 
-    // The data as given: "-" is standard input (less one line end); UTF-8 unless --encoding
-    // windows-1252, with the escape sequences of --esc. Throws Failure for data it cannot read.
+    // The data as given: "-" is standard input (less a UTF-8 byte-order mark and one line end);
+    // UTF-8 unless --encoding windows-1252, with the escape sequences of --esc. Throws Failure for
+    // data it cannot read.
     TypedData Read(const std::string& text) const;
     // Text as given (no standard input).
     TypedData Convert(const std::string& text) const;
 
     // Sets the block's code and data from the two arguments CODE DATA, as PrepareRequest does.
     void SetSymbol(const std::string& code, const std::string& data);
+
+    // Whether text is read as UTF-8 (not --encoding windows-1252).
+    bool utf8() const { return utf8_; }
 
     SymbolRequest& request() { return request_; }
     const SymbolRequest& request() const { return request_; }
@@ -46,6 +50,9 @@ private:
     bool utf8_ = true;
     bool escapes_ = false;
 };
+
+// Text less the UTF-8 byte-order mark that Windows editors and spreadsheets put before a file.
+std::string WithoutByteOrderMark(std::string text);
 
 // Copies library data (at most 80 bytes) into a block; throws Failure when it is longer.
 void SetData(BarParams& params, const std::string& data);

@@ -6,13 +6,13 @@ namespace kvx::gs1 {
 namespace {
 
 // One line of the GS1 Barcode Syntax Dictionary: the AI or range, whether its length is
-// predefined (flag "*": no FNC1 after the value), the format specification in the dictionary's
+// predefined (flag "*": no FNC1 after the value), the value's format in the dictionary's
 // own notation (components "Type[,linter...]": N digits, X set 82, Y set 39, Z base64url; "N6"
 // fixed, "X..20" 1 to 20, "[...]" optional) and the title.
 struct Row {
     std::string_view ai;
     bool predefined;
-    std::string_view spec;
+    std::string_view format;
     std::string_view title;
 };
 
@@ -357,12 +357,12 @@ constexpr Parsed ParseRow(const Row& row) {
     if (!AllDigits(e.first) || !AllDigits(e.last) || e.first.size() != e.last.size() || e.first.size() < 2 ||
         e.first.size() > 4 || Number(e.first) > Number(e.last))
         return p;
-    std::string_view spec = row.spec;
+    std::string_view format = row.format;
     bool optionalSeen = false;
-    while (!spec.empty()) {
-        const size_t space = spec.find(' ');
-        const std::string_view part = spec.substr(0, space);
-        spec = space == std::string_view::npos ? std::string_view{} : spec.substr(space + 1);
+    while (!format.empty()) {
+        const size_t space = format.find(' ');
+        const std::string_view part = format.substr(0, space);
+        format = space == std::string_view::npos ? std::string_view{} : format.substr(space + 1);
         if (part.empty()) continue;
         if (e.componentCount == kMaxComponents) return p;
         Component& c = e.components[e.componentCount++];
@@ -395,7 +395,7 @@ constexpr bool ParsesWhole() {
     ParseAll(ok);
     return ok;
 }
-static_assert(ParsesWhole(), "every row's AI and format specification must parse");
+static_assert(ParsesWhole(), "every row's AI and format must parse");
 
 constexpr std::array<AiEntry, kEntryCount> kEntries = [] {
     bool ok = false;

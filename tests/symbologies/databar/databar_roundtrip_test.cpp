@@ -17,6 +17,7 @@
 #include "korvexa.h"
 #include "limited_reader.h"
 #include "support/element_widths.h"
+#include "support/image_readers.h"
 #include "symbologies/common/check_digits.h"
 #include "symbologies/databar/databar_expanded.h"
 #include "symbologies/linear/gs1_128.h"
@@ -279,8 +280,11 @@ protected:
         BarParams p = kvxtest::Block(code, data);
         LOGFONTA font = kvxtest::TestFont(8);
         const std::string path = dir_ + "/" + std::to_string(files_.size()) + ".png";
+        const kvxtest::FileDrawing drawing = kvxtest::BarCodefDrawing(rect, font, p);
         const bool written = BarCodef(nullptr, &rect, &font, &p, path.c_str()) == 1 && p.errcode == 0;
         if (written) files_.push_back(path);
+        // zbarimg reads the symbol; libpng reads the file as the bitmap of the drawing.
+        if (written) EXPECT_EQ(kvxtest::CheckDrawnFile(path, drawing), "") << data;
         return written;
     }
     std::string dir_;

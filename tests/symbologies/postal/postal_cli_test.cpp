@@ -44,6 +44,7 @@ TEST(PostalCli, DrawsAtTheNominalSize) {
     const auto vector = RunCli(KVX_CLI, {"draw", "One Code", "01234567094987654321", "--nompc", "100", "-o", eps});
     EXPECT_EQ(vector.status, 0) << vector.err;
     EXPECT_NE(vector.out.find("EPS 75.00x3.68 mm"), std::string::npos) << vector.out;
+    EXPECT_EQ(kvxtest::ToolFileReadsBack(eps, vector.out), "");
     std::ifstream in(eps, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -55,6 +56,7 @@ TEST(PostalCli, DrawsAtTheNominalSize) {
                                       std::string(dir) + "/auspost.png"});
     EXPECT_EQ(png.status, 0) << png.err;
     EXPECT_NE(png.out.find("PNG 528x61 pixels"), std::string::npos) << png.out;  // 44.08 x 5.2 mm
+    EXPECT_EQ(kvxtest::ToolFileReadsBack(std::string(dir) + "/auspost.png", png.out), "");
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 

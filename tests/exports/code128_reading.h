@@ -1,11 +1,12 @@
-// Reading a Code 128 module string back as a reader would, to tell what it will scan as.
+// Reading a Code 128 module string back as a reader would, from the symbol character widths
+// published in ISO/IEC 15417: the oracle of what a Code 128 symbol scans as.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace kvxcli {
+namespace kvxtest {
 
 struct Code128Item {
     enum Kind { kChar, kFunction } kind;
@@ -18,4 +19,4 @@ struct Code128Item {
 // one whole Code 128 symbol.
 std::optional<std::vector<Code128Item>> ReadCode128(const std::string& modules);
 
-}  // namespace kvxcli
+}  // namespace kvxtest

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace kvxcli {
+namespace kvxtest {
 namespace {
 
 // The element widths (bar, space, bar, space, bar, space) of the symbol values 0 to 105 of
@@ -106,4 +106,4 @@ std::optional<std::vector<Code128Item>> ReadCode128(const std::string& modules) 
     return items;
 }
 
-}  // namespace kvxcli
+}  // namespace kvxtest
