@@ -110,9 +110,18 @@ int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONT
             r.right = static_cast<LONG>(from + length);
     }
 
-    // 5.-7. the drawing pass
+    // 5.-7. the drawing pass; a vertical symbol recorded for EPS is drawn horizontally into
+    // its rectangle turned (the file turns it back), sized above exactly as when drawn vertically
+    const int32_t orien = params->orien;
+    const bool turn = ctx.postscript.mode && ctx.postscript.turnVertical && (orien == 1 || orien == 2);
+    if (turn) {
+        r = {r.left, r.top, r.left + (r.bottom - r.top), r.top + (r.right - r.left)};
+        params->orien = 0;
+        ctx.postscript.turned = true;
+    }
     e.callerRect = r;
     const int32_t result = EngineDraw(ctx, dc, module, &r, doubled.get(), params, &elements, kDrawingPass);
+    if (turn) params->orien = orien;
     *rect = r;
     if (elementsOut) *elementsOut = std::move(elements);
     *written = true;

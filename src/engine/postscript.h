@@ -25,6 +25,10 @@ struct PostScriptRecording {
     float unit = kPointsPerRectangleUnit;   // points per engine unit of the drawing
     float fontSize = 10.0f;                 // the host's point size; 10 before a drawing sets it
     bool overflowed = false;                // the last recording hit the capacity and stopped there
+    // The EPS writer records a vertical symbol horizontally: the pipeline sizes it as vertical
+    // and hands the drawing pass the rectangle turned by a quarter (turned says it did).
+    bool turnVertical = false;
+    bool turned = false;
     std::string buffer;
 
     // Empties the recording at the start of a pass.

@@ -34,35 +34,31 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     ps.mode = true;
     ps.scale = kEpsScale;
     ps.shrink = 0.0f;
-    // PostScript is recorded horizontally: a symbol turned by a quarter is drawn into the
-    // rectangle turned back, and the file turns the recording into the caller's rectangle.
+    // PostScript is recorded horizontally: the pipeline sizes a symbol turned by a quarter as
+    // it sizes it vertically, draws it into its rectangle turned back, and the file turns the
+    // recording into the caller's rectangle.
     const EpsTurn turn = EpsTurnOf(params->orien);
-    const bool quarter = turn == EpsTurn::kClockwise || turn == EpsTurn::kAnticlockwise;
     // A rectangle whose bottom is above its top (y up, as 0.01 mm often is) gives the picture the
     // other outputs give for it, that of the rectangle the right way up; it is reported the way
     // it came.
     const bool yUp = rect->bottom < rect->top;
     RECT asked = *rect;
     if (yUp) std::swap(asked.top, asked.bottom);
-    // The drawing's own rule for a width below 1 (1000 units), taken before the turn puts the
-    // width across the bars.
-    if (int64_t{asked.right} - asked.left < 1) asked.right = asked.left + 1000;
     RECT drawn = asked;
-    if (quarter) drawn = Turned(asked, asked);
-    const RECT before = drawn;
     BarParams horizontal = *params;
     horizontal.brdr = 0;
-    horizontal.orien = 0;
+    ps.turnVertical = true;
+    ps.turned = false;
     HMETAFILE scratch = MemoryMetafileDrawing(ctx, module, &drawn, font, &horizontal, static_cast<char*>(nullptr));
     ps.mode = false;
+    ps.turnVertical = false;
     horizontal.brdr = params->brdr;
-    horizontal.orien = params->orien;
     // The rectangle as the other outputs report it: the extents turned again from the caller's
-    // corner (a drawing that failed may not have reported its extents), and an edge the drawing
-    // moved out above the bars (the number line of a book number) on the side the turn puts
-    // them: the right (clockwise), the left (anticlockwise) or the bottom (half a turn).
-    const int32_t raised = before.top - drawn.top;
-    if (quarter) {
+    // corner, and an edge the drawing moved out above the bars (the number line of a book
+    // number) on the side the turn puts them: the right (clockwise), the left (anticlockwise)
+    // or the bottom (half a turn). A drawing that failed early reported nothing to turn.
+    const int32_t raised = asked.top - drawn.top;
+    if (ps.turned) {
         if (horizontal.errcode <= 0) std::swap(horizontal.width, horizontal.height);
         drawn = Turned(asked, drawn);
     }

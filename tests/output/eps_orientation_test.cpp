@@ -164,3 +164,45 @@ TEST_F(EpsOrientation, RectanglesTheWrongWayRoundGiveTheFileOfTheirDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nominal percentage sizes a vertical symbol by its turned extents, also for a code without a
+// nominal size (its rectangle is exchanged as given): the vector file is sized as every other
+// output sizes that symbol, not as the rectangle turned once more.
+TEST_F(EpsOrientation, NominalPercentOfACodeWithoutNominalSizeSizesTheFileLikeTheBitmap) {
+    struct Row {
+        int32_t code;
+        const char* data;
+        int32_t orien, nompc;
+        RECT rect;
+    } rows[] = {
+        {60, "992230", 1, 32, {1792, 0, 4000, 1500}},  // China Postal: the symbol grows past the rectangle
+        {9, "Korvexa 128", 2, 50, {0, 0, 1500, 4000}},
+        {9, "Korvexa 128", 1, 399, {0, 0, 6000, 2500}},
+    };
+    SetDpi(600, 600);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.data) + " orien " + std::to_string(row.orien));
+        auto block = [&] {
+            BarParams b = kvxtest::Block(row.code, row.data);
+            b.achk = 1;
+            b.orien = row.orien;
+            b.nompc = row.nompc;
+            return b;
+        };
+        BarParams p = block(), q = block();
+        RECT r = row.rect, rq = row.rect;
+        const std::string eps = dir_.file("n.eps"), png = dir_.file("n.png");
+        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p, eps.c_str()), -1) << p.errcode;
+        ASSERT_EQ(BarCodef(nullptr, &rq, &font_, &q, png.c_str()), 1) << q.errcode;
+        EXPECT_EQ(std::memcmp(&r, &rq, sizeof r), 0)
+            << "eps " << r.left << "," << r.top << "," << r.right << "," << r.bottom << "; png " << rq.left << ","
+            << rq.top << "," << rq.right << "," << rq.bottom;
+        EXPECT_EQ(p.width, q.width);
+        EXPECT_EQ(p.height, q.height);
+        EXPECT_EQ(kvxtest::CheckDrawnFile(eps, kvxtest::BarCodefDrawing(row.rect, font_, block())), "");
+    }
+}
+
+}  // namespace
