@@ -18,12 +18,12 @@ namespace {
 using Bytes = std::bitset<256>;
 
 // A set of bytes written as characters and ranges "a-z"; a '-' first or last is itself.
-Bytes Chars(std::string_view spec) {
+Bytes Chars(std::string_view ranges) {
     Bytes set;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        const auto c = static_cast<unsigned char>(spec[i]);
-        if (i + 2 < spec.size() && spec[i + 1] == '-') {
-            for (unsigned v = c; v <= static_cast<unsigned char>(spec[i + 2]); ++v) set.set(v);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const auto c = static_cast<unsigned char>(ranges[i]);
+        if (i + 2 < ranges.size() && ranges[i + 1] == '-') {
+            for (unsigned v = c; v <= static_cast<unsigned char>(ranges[i + 2]); ++v) set.set(v);
             i += 2;
         } else {
             set.set(c);
