@@ -91,8 +91,13 @@ void PostScriptRecording::Text(const RECT& cell, std::string_view text, size_t l
 
 void PostScriptRecording::Font(const LOGFONTA& font, float factor) {
     std::string name(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
-    for (char& c : name)
-        if (c == ' ') c = '&';
+    // One name token: a space, as every byte that would end the name (white space, a control
+    // byte, a delimiter, 0x80-0x9F which start binary tokens) and let the rest of the face name
+    // run as PostScript, becomes '&'.
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || (u >= 0x7F && u <= 0x9F) || std::strchr("()<>[]{}/%", c) != nullptr) c = '&';
+    }
     const std::string size = PsNumber(static_cast<double>(fontSize * factor));
     Append("/" + name + " findfont [ " + size + " 0 0 -" + size + " 0 0 ] makefont setfont\r\n");
 }

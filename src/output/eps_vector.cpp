@@ -1,6 +1,7 @@
 #include "output/eps_vector.h"
 
 #include <cstdint>
+#include <cstdlib>  // llabs
 #include <utility>  // swap
 
 #include "output/eps_writer.h"
@@ -76,8 +77,11 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     DeleteMetaFile(scratch);
     if (params->errcode > 0) return false;
 
-    const float w = static_cast<float>(drawn.right - drawn.left) * kEpsScale;
-    const float h = static_cast<float>(drawn.bottom - drawn.top) * kEpsScale;
+    // The recording is laid out from the top left whichever way the drawing left the rectangle
+    // (ITF's text growth with a large text shift can move its bottom above its top): the page
+    // takes the extents' sizes.
+    const float w = static_cast<float>(std::llabs(int64_t{drawn.right} - drawn.left)) * kEpsScale;
+    const float h = static_cast<float>(std::llabs(int64_t{drawn.bottom} - drawn.top)) * kEpsScale;
     SYSTEMTIME now{};
     GetLocalTime(&now);
     EncodeEpsVector(ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn,

@@ -1,5 +1,8 @@
-// The number form of the PostScript recording.
+// The number form and the lines of the PostScript recording.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include "engine/postscript.h"
 
@@ -44,3 +47,30 @@ TEST(PostScriptRecording, StopsAtTheCapacityInsteadOfGrowingPastIt) {
 }
 
 }  // namespace
+
+// The face name is one PostScript name: a byte that would end it and let the rest of the name
+// run as PostScript (a tab, a line end, a delimiter, a control byte) becomes '&' as a space does.
+TEST(PostScriptRecording, FaceNameStaysOneNameToken) {
+    struct Row {
+        const char* face;
+        const char* name;
+    } rows[] = {
+        {"Arial", "/Arial findfont"},
+        {"Times New Roman", "/Times&New&Roman findfont"},
+        {"X\tfindfont\t(pwned)=\t%", "/X&findfont&&pwned&=&& findfont"},
+        {"A\r\nquit", "/A&&quit findfont"},
+        {"a<b>[c]{d}/e", "/a&b&&c&&d&&e findfont"},
+        {"\x01\x7f\x89\xc7" "a", "/&&&\xc7" "a findfont"},  // from 0xA0 bytes are name characters
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.face);
+        kvx::PostScriptRecording rec;
+        LOGFONTA font{};
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", row.face);
+        rec.Font(font);
+        EXPECT_EQ(rec.buffer.substr(0, rec.buffer.find(" [")), row.name);
+        const std::string line = rec.buffer.substr(0, rec.buffer.size() - 2);
+        EXPECT_EQ(rec.buffer.substr(line.size()), "\r\n");
+        EXPECT_EQ(line.find_first_of("\t\r\n%"), std::string::npos) << "one line, no comment";
+    }
+}

@@ -206,3 +206,30 @@ TEST_F(EpsOrientation, NominalPercentOfACodeWithoutNominalSizeSizesTheFileLikeTh
 }
 
 }  // namespace
+
+namespace {
+
+// ITF's text growth with a large text shift moves the rectangle's bottom above its top: the
+// file's page takes the sizes of the extents, never a negative height that no reader shows.
+TEST_F(EpsOrientation, ADrawingThatTurnsItsRectangleOverGivesAPageOfItsSize) {
+    for (const int32_t orien : {0, 3}) {
+        SCOPED_TRACE("orien " + std::to_string(orien));
+        auto block = [&] {
+            BarParams b = kvxtest::Block(7, "891435");
+            b.achk = 1;
+            b.orien = orien;
+            b.tshift = 2048;
+            return b;
+        };
+        BarParams p = block();
+        const RECT rect{0, 0, 8800, 4200};
+        RECT r = rect;
+        const std::string eps = dir_.file("over.eps");
+        ASSERT_EQ(BarCodef(nullptr, &r, &font_, &p, eps.c_str()), -1) << p.errcode;
+        ASSERT_GT(p.height, 0);
+        EXPECT_NE(r.bottom - r.top, p.height) << "the drawing turned the rectangle over";
+        EXPECT_EQ(kvxtest::CheckDrawnFile(eps, kvxtest::BarCodefDrawing(rect, font_, block())), "");
+    }
+}
+
+}  // namespace
