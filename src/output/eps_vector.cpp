@@ -71,7 +71,12 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
         drawn.bottom += raised;
     }
     *rect = drawn;
-    if (yUp) std::swap(rect->top, rect->bottom);
+    // Back into the caller's y-up rectangle: the picture's top is the caller's top.
+    if (yUp) {
+        const int64_t sum = int64_t{asked.top} + asked.bottom;
+        rect->top = static_cast<LONG>(Clamp(sum - drawn.top, -kMaxCoordinate, kMaxCoordinate));
+        rect->bottom = static_cast<LONG>(Clamp(sum - drawn.bottom, -kMaxCoordinate, kMaxCoordinate));
+    }
     *params = horizontal;
     if (scratch == nullptr) return false;
     DeleteMetaFile(scratch);

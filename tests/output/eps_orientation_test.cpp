@@ -233,3 +233,46 @@ TEST_F(EpsOrientation, ADrawingThatTurnsItsRectangleOverGivesAPageOfItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book number's line above the bars moves the reported rectangle's edge outwards, away from
+// the bars, also in a rectangle given with y up: the mirror of the same drawing with y down, in
+// the vector file as in every other output.
+TEST_F(EpsOrientation, TheNumberLineGrowsARectangleWithYUpOutwards) {
+    for (const int32_t orien : {0, 3}) {
+        SCOPED_TRACE("orien " + std::to_string(orien));
+        auto block = [&] {
+            BarParams b = kvxtest::Block(38, "0-306-40615-2");
+            b.orien = orien;
+            return b;
+        };
+        const RECT down{0, 0, 3900, 2700}, up{0, 2700, 3900, 0};
+        BarParams pd = block();
+        RECT rd = down;
+        HMETAFILE m = nullptr;
+        ASSERT_NE(BarCodem(nullptr, &rd, &font_, &pd, &m, nullptr), nullptr) << pd.errcode;
+        KvxDeleteMetaFile(m);
+        ASSERT_GT(rd.bottom - rd.top, 2700) << "the line takes room";
+        const RECT mirrored{rd.left, 2700 - rd.top, rd.right, 2700 - rd.bottom};
+        for (const char* name : {"", "up.eps", "up.png"}) {
+            SCOPED_TRACE(*name ? name : "metafile");
+            BarParams p = block();
+            RECT r = up;
+            if (*name) {
+                const std::string file = dir_.file(name);
+                ASSERT_NE(BarCodef(nullptr, &r, &font_, &p, file.c_str()), 0) << p.errcode;
+                EXPECT_EQ(kvxtest::CheckDrawnFile(file, kvxtest::BarCodefDrawing(up, font_, block())), "");
+            } else {
+                ASSERT_NE(BarCodem(nullptr, &r, &font_, &p, &m, nullptr), nullptr) << p.errcode;
+                KvxDeleteMetaFile(m);
+            }
+            EXPECT_EQ(std::memcmp(&r, &mirrored, sizeof r), 0)
+                << r.left << "," << r.top << "," << r.right << "," << r.bottom << " against " << mirrored.left << ","
+                << mirrored.top << "," << mirrored.right << "," << mirrored.bottom;
+            EXPECT_EQ(p.height, pd.height);
+        }
+    }
+}
+
+}  // namespace

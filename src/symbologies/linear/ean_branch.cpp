@@ -134,11 +134,14 @@ void DrawPublicationLine(DrawContext& ctx, HDC dc, const RECT& symbol, const REC
     // coordinates' (a text line taller than the limits is the line of a drawing that cannot be read).
     const int64_t grow = windowWidth > 0 ? std::min<int64_t>(h / 2 * callerWidth / windowWidth, kMaxExtent) : 0;
     auto moved = [](LONG edge, int64_t by) { return static_cast<LONG>(Clamp(edge + by, -kMaxCoordinate, kMaxCoordinate)); };
+    // Outwards, away from the bars: up is towards smaller y in a rectangle with y down, towards
+    // larger y in one given with y up (its bottom above its top).
+    const int64_t down = reported.bottom < reported.top ? -grow : grow;
     switch (e.orientation) {
         case 1: reported.right = moved(reported.right, grow); break;
         case 2: reported.left = moved(reported.left, -grow); break;
-        case -1: reported.bottom = moved(reported.bottom, grow); break;
-        default: reported.top = moved(reported.top, -grow); break;
+        case -1: reported.bottom = moved(reported.bottom, down); break;
+        default: reported.top = moved(reported.top, -down); break;
     }
 
     if (e.psRecording && !vertical) {
