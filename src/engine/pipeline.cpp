@@ -76,11 +76,13 @@ int32_t Draw(DrawContext& ctx, HDC dc, HMODULE module, RECT* rect, const LOGFONT
             r.right = static_cast<LONG>(r.left + wn * params->nompc / 100);
         }
         if (hn != 0) r.bottom = static_cast<LONG>(r.top + hn * params->nompc / 100);
+        // A vertical symbol takes the extents exchanged; a rectangle given with y up (bottom
+        // above top) keeps that direction, rather than getting a negative width.
         if (params->orien == 1 || params->orien == 2) {
             const LONG w = r.right - r.left;
             const LONG h = r.bottom - r.top;
-            r.bottom = r.top + w;
-            r.right = r.left + h;
+            r.bottom = r.top + (h < 0 ? -w : w);
+            r.right = r.left + (h < 0 ? -h : h);
         }
     }
 

@@ -100,6 +100,9 @@ TEST_F(PipelineTest, NominalSize) {
         {8, "CODE39", 50, 0, {0, 0, 4000, 2000}, {0, 0, 4000, 2000}},    // no nominal size
         // No nominal size, but vertical: the extents are still exchanged.
         {8, "CODE39", 50, 1, {0, 0, 2000, 4000}, {0, 0, 4000, 2000}},
+        // A rectangle with y up keeps its direction (never a negative width).
+        {8, "CODE39", 50, 1, {0, 4000, 2000, 0}, {0, 4000, 4000, 2000}},
+        {60, "992230", 256, 2, {0, 2048, 0, 0}, {0, 2048, 2048, 1048}},  // and the 1000-unit width
     };
     for (const Row& r : rows) {
         BarParams p = Block(r.code, r.data);
