@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "symbologies/linear/itf.h"
@@ -200,6 +201,7 @@ TEST_F(ItfDrawing, RectangleGrowsForTheTextAndTheMarks) {
     struct Row {
         int32_t code, orien, flags, tshift, shtext;
         RECT grown;
+        bool yUp = false;  // the rectangle given with its bottom above its top
     };
     const RECT h{0, 0, 9000, 2000}, v{0, 0, 2000, 9000};
     const Row rows[] = {
@@ -212,6 +214,10 @@ TEST_F(ItfDrawing, RectangleGrowsForTheTextAndTheMarks) {
         {6, 0, KVX_FLAG_EX2, 0, 0, {-150, 0, 9150, 2000}},
         {6, 1, KVX_FLAG_EX2, 0, 0, {0, -150, 2000, 9150}},
         {7, 0, KVX_FLAG_EX2, 0, 1, {0, 0, 9000, 2282}},  // ITF-6 has no marks
+        // With y up the rectangle grows outwards too, the mirror of the rows above.
+        {6, 0, 0, 0, 1, {0, 2000, 9000, -282}, true},
+        {6, 3, 0, 0, 1, {0, 2282, 9000, 0}, true},
+        {6, 1, KVX_FLAG_EX2, 0, 0, {0, 9150, 2000, -150}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.code) + " orien " + std::to_string(r.orien));
@@ -220,6 +226,7 @@ TEST_F(ItfDrawing, RectangleGrowsForTheTextAndTheMarks) {
         p.tshift = r.tshift;
         p.shtext = r.shtext;
         RECT rect = (r.orien == 1 || r.orien == 2) ? v : h;
+        if (r.yUp) std::swap(rect.top, rect.bottom);
         LOGFONTA font = kvxtest::TestFont(8);
         HMETAFILE mf = nullptr;
         BarCodem(nullptr, &rect, &font, &p, &mf, nullptr);

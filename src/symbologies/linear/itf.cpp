@@ -76,10 +76,13 @@ void DrawBox(BranchContext& b) {
 void PrepareItf(BranchContext& b) {
     RECT& r = b.callerRect;
     const int32_t orientation = b.orientation();
+    // The rectangle grows outwards: down is towards larger y, or smaller in a rectangle given
+    // with y up (its bottom above its top).
+    const int32_t down = r.bottom < r.top ? -1 : 1;
     if (b.workingCode() == kItf14 && b.ex2()) {
         if (Vertical(orientation)) {
-            Grow(r.top, -kItf14EndGrowth);
-            Grow(r.bottom, kItf14EndGrowth);
+            Grow(r.top, -kItf14EndGrowth * down);
+            Grow(r.bottom, kItf14EndGrowth * down);
         } else {
             Grow(r.left, -kItf14EndGrowth);
             Grow(r.right, kItf14EndGrowth);
@@ -89,8 +92,8 @@ void PrepareItf(BranchContext& b) {
     const int64_t t = static_cast<int64_t>(b.fontPoints) * 1270 / 36;
     const int64_t s = -t * b.params->tshift / 100;
     switch (orientation) {
-        case 0: Grow(r.bottom, (t + s) / 2); break;
-        case -1: Grow(r.top, -(t + s) / 2); break;
+        case 0: Grow(r.bottom, down * (t + s) / 2); break;
+        case -1: Grow(r.top, -down * (t + s) / 2); break;
         case 1: Grow(r.left, -t / 2); break;
         case 2: Grow(r.right, t / 2); break;
         default: break;
