@@ -18,6 +18,12 @@
 namespace kvx {
 namespace {
 
+// The symbology codes the catalogue holds, for a block naming none of them.
+std::string InvalidCodeMessage(int32_t code) {
+    return "Invalid code type: code " + std::to_string(code) + "; the symbology codes are 0 to " +
+           std::to_string(kSymbologyCount - 1);
+}
+
 constexpr size_t kDataField = sizeof(BarParams{}.data);
 constexpr size_t kMaxData = 80;
 constexpr int kLongestProbe = 24;  // beyond the longest fixed length with its add-on
@@ -68,12 +74,6 @@ bool CharacterSetOf(int32_t code, CharacterSet& set) {
         case kPlessey: set = {PlesseyCharacter, "0-9, A-F, X (read as A) and space"}; return true;
         default: return false;
     }
-}
-
-std::string NameOf(int32_t code) {
-    SymbologyDescriptor d;
-    if (!LookupSymbology(nullptr, code, &d)) return "code " + std::to_string(code);
-    return d.name;
 }
 
 // The error the drawing reports for the block's symbology and options with other data and
@@ -166,7 +166,7 @@ std::string BadCharacter(const BarParams& block, std::string_view data) {
     if (!CharacterSetOf(block.code, set)) return {};
     for (size_t i = 0; i < data.size(); ++i)
         if (!set.takes(static_cast<unsigned char>(data[i])))
-            return NameOf(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
+            return SymbologyLabel(block.code) + " cannot encode '" + gs1::ShowChar(data[i]) + "' at position " +
                    std::to_string(i + 1) + "; it takes " + set.text + FullAsciiHint(block.code, data[i]);
     return {};
 }
@@ -198,11 +198,11 @@ std::string DescribeCharacter(const BarParams& block, std::string_view data) {
         if (const DataFault f = CheckStandardData(CheckInput(block, data)); f.errcode == KVX_ERR_CHAR) return f.message;
     if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
     if (const DataFault f = CheckCharacters(block, data); f.errcode == KVX_ERR_CHAR) return f.message;
-    return std::string(ErrorMessage(KVX_ERR_CHAR)) + " (" + NameOf(block.code) + ")";
+    return std::string(ErrorMessage(KVX_ERR_CHAR)) + " (" + SymbologyLabel(block.code) + ")";
 }
 
 std::string DescribeData9(const BarParams& block, std::string_view data) {
-    if (data.empty()) return "no data: " + NameOf(block.code) + " needs at least one character";
+    if (data.empty()) return "no data: " + SymbologyLabel(block.code) + " needs at least one character";
     if (std::string bad = BadCharacter(block, data); !bad.empty()) return bad;
     // The EAN/UPC codes verify a check digit typed without achk.
     if (IsEanCode(block.code))
@@ -210,8 +210,8 @@ std::string DescribeData9(const BarParams& block, std::string_view data) {
     if (block.code == kUpcE0 || block.code == kUpcE1) {
         const char system = block.code == kUpcE0 ? '0' : '1';
         if (data[0] != system)
-            return NameOf(block.code) + " takes a UPC-A number of number system " + system + " (its first digit)";
-        return NameOf(block.code) + ": " + std::string(data) +
+            return SymbologyLabel(block.code) + " takes a UPC-A number of number system " + system + " (its first digit)";
+        return SymbologyLabel(block.code) + ": " + std::string(data) +
                " cannot be zero-suppressed into UPC-E (its zeros are not where UPC-E can drop them)";
     }
     return ErrorMessage(KVX_ERR_DATA);
@@ -221,9 +221,9 @@ std::string DescribeFailure(const BarParams& block, std::string_view data) {
     switch (block.errcode) {
         case KVX_ERR_LENGTH: return DescribeLength(block, data);
         case KVX_ERR_CODE:
-            return "Invalid code type: code " + std::to_string(block.code) + "; the symbology codes are 0 to 71";
+            return InvalidCodeMessage(block.code);
         case KVX_ERR_PARAMS:
-            return std::string(ErrorMessage(KVX_ERR_PARAMS)) + ": the add-on of " + NameOf(block.code) +
+            return std::string(ErrorMessage(KVX_ERR_PARAMS)) + ": the add-on of " + SymbologyLabel(block.code) +
                    " must be its 2 or 5 digits";
         case KVX_ERR_CHAR: return DescribeCharacter(block, data);
         case KVX_ERR_EMBEDDED:
@@ -284,7 +284,7 @@ int32_t DescribeCharacters(const BarParams& block, std::string& message) {
         return KVX_ERR_LENGTH;
     }
     if (block.code < 0 || block.code >= kSymbologyCount) {
-        message = "Invalid code type: code " + std::to_string(block.code) + "; the symbology codes are 0 to 71";
+        message = InvalidCodeMessage(block.code);
         return KVX_ERR_CODE;
     }
     const DataFault f = CheckCharacters(block, std::string_view(block.data, length));

@@ -64,7 +64,8 @@ KVX_API KvxBOOL KvxSetStoredSetting(const char* name, const char* text) {
     } else {
         return 0;
     }
-    // The store's own lock keeps saves of other threads and processes from dropping these values.
+    // The store's lock keeps the file's other lines through saves of other threads and
+    // processes; a later save of the process's stored settings writes its own values over these.
     return kvx::store::WriteSettingsValues(values) ? 1 : 0;
 }
 

@@ -179,4 +179,9 @@ const char* SymbologyName(int32_t code) {
     return kCatalogue[static_cast<size_t>(code)].name;
 }
 
+std::string SymbologyLabel(int32_t code) {
+    const char* name = SymbologyName(code);
+    return name != nullptr ? name : "code " + std::to_string(code);
+}
+
 }  // namespace kvx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "korvexa.h"
 #include "params/pattern_tables.h"
@@ -40,5 +41,8 @@ int32_t SymbologyByName(const char* name);
 
 // The full catalogue name of a code (names may be longer than the 15 characters BarInfo stores).
 const char* SymbologyName(int32_t code);
+
+// The name of a code for a message: its catalogue name, or "code N" outside the catalogue.
+std::string SymbologyLabel(int32_t code);
 
 }  // namespace kvx

@@ -137,8 +137,13 @@ private:
         // Faces no request or thread holds any more are forgotten as others are found.
         for (auto it = files_.begin(); it != files_.end();) it = it->second.expired() ? files_.erase(it) : std::next(it);
         if (const auto it = files_.find(file); it != files_.end()) {
-            if (match != nullptr) FcPatternDestroy(match);
-            return it->second.lock();
+            // A drawing thread may let the last hold go at any moment (without this lock): a
+            // face that is gone by now is made again.
+            if (std::shared_ptr<const FaceInfo> held = it->second.lock()) {
+                if (match != nullptr) FcPatternDestroy(match);
+                return held;
+            }
+            files_.erase(it);
         }
         auto info = std::make_shared<FaceInfo>();
         if (match == nullptr) {

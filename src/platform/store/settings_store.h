@@ -27,7 +27,8 @@ Values ReadSettingsValues();
 
 // Sets the values and replaces the file in one step, so that a crash or a full disk leaves the
 // previous file whole. Everything else the file holds stays as it was, line for line: other
-// groups, values the library does not know, comments, even lines that are not key-value pairs.
+// groups, values the library does not know, comments, even lines that are not key-value pairs
+// (a UTF-8 byte order mark at the start is read past and not written back).
 // Other processes' saves wait: the file is read, changed and written under a lock on
 // korset.ini.lock beside it. False, with the reason as the thread's last file error, when
 // nothing was written: the file cannot be read (it is kept rather than replaced), is larger

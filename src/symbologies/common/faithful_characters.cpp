@@ -88,12 +88,6 @@ const Taken* TakenBy(int32_t code) {
     return nullptr;
 }
 
-std::string NameOf(int32_t code) {
-    SymbologyDescriptor d;
-    if (!LookupSymbology(nullptr, code, &d)) return "code " + std::to_string(code);
-    return d.name;
-}
-
 // A byte for a message: the Windows-1252 character it is, or an escape for a control
 // character and a byte the code page leaves unassigned.
 std::string Shown(unsigned char c) {
@@ -154,7 +148,7 @@ DataFault CheckSet(const FaithfulInput& in, const Taken& t) {
     const std::string_view data = in.data;
     if (DrawsFixedPattern(in.code)) {
         if (data.empty()) return {};
-        return {KVX_ERR_LENGTH, NameOf(in.code) + " draws a fixed pattern and encodes no data: leave the data empty"};
+        return {KVX_ERR_LENGTH, SymbologyLabel(in.code) + " draws a fixed pattern and encodes no data: leave the data empty"};
     }
     const Positions rule = PositionRule(in.code, in.flags, data);
     const Bytes encoded = Chars(t.encoded), separators = Chars(t.separators);
@@ -162,7 +156,7 @@ DataFault CheckSet(const FaithfulInput& in, const Taken& t) {
         const auto byte = static_cast<unsigned char>(data[i]);
         const bool ok = i < rule.skipFirst || encoded.test(byte) || separators.test(byte);
         if (!ok || i == rule.refused)
-            return {KVX_ERR_CHAR, NameOf(in.code) + " cannot encode " + Shown(byte) + Where(i) +
+            return {KVX_ERR_CHAR, SymbologyLabel(in.code) + " cannot encode " + Shown(byte) + Where(i) +
                                       " as itself: it takes " + t.words};
     }
     return {};
@@ -277,7 +271,7 @@ std::vector<Wanted> WantedItems(std::string_view translated, bool gs1, int32_t f
 
 DataFault CheckCode128(const FaithfulInput& in) {
     const bool gs1 = in.code == kGs1128;
-    const std::string name = NameOf(in.code);
+    const std::string name = SymbologyLabel(in.code);
     const std::string takes = std::string(": it takes ") + (gs1 ? kGs1128Words : kCode128Words);
     std::string translated(in.data);
     if (in.code128.custom) TranslateControls(translated, in.code128);
