@@ -110,6 +110,11 @@ TEST(KvxCheckCharacters, RefusedWhereTheSymbolWouldNotScanAsTheData) {
         {38, "ISBN 0-306-40615-2", 0, KVX_ERR_CHAR,
          "ISBN cannot encode 'I' (position 1) as itself: it takes digits (with '-' or spaces between them, X as the "
          "check character, '/' before an add-on)"},
+        {38, "978#3(16)148410*0", 0, KVX_ERR_CHAR,  // separators are '-', space and '/' only
+         "ISBN cannot encode '#' (position 4) as itself: it takes digits (with '-' or spaces between them, X as the "
+         "check character, '/' before an add-on)"},
+        {49, "M-2306-7118-A", 0, KVX_ERR_CHAR,
+         "ISMN cannot encode 'A' (position 13) as itself: it takes M and digits (with '-' or spaces between them)"},
         {41, "399875201234", 0, KVX_ERR_CHAR,  // customer information needs ex1 or ex2
          "AustraliaP cannot encode '1' (position 9) as itself: it takes digits; in customer information (ex1 or ex2) "
          "also letters, spaces and '#'"},

@@ -72,6 +72,15 @@ TEST(Gs1Syntax, EachRuleNamesTheAiThePositionAndTheRule) {
         {"(4324)2501012400", KVX_ERR_DATA, "(4324): hour 24 at position 7"},
         {"(8008)25010112" "60", KVX_ERR_DATA, "(8008): minute 60 at position 9"},
         {"(8008)2501011230" "60", KVX_ERR_DATA, "(8008): second 60 at position 11"},
+        // an optional part is given whole or not at all, whatever the value's length allows
+        {"(7011)2501011", KVX_ERR_LENGTH,
+         "(7011): 1 digits from position 7; that part takes 4 or none; (7011) takes 6 to 10 digits"},
+        {"(7011)25010112", KVX_ERR_LENGTH,
+         "(7011): 2 digits from position 7; that part takes 4 or none; (7011) takes 6 to 10 digits"},
+        {"(7007)25010125", KVX_ERR_LENGTH,
+         "(7007): 2 digits from position 7; that part takes 6 or none; (7007) takes 6 to 12 digits"},
+        {"(8008)250101121", KVX_ERR_LENGTH,
+         "(8008): 1 digits from position 9; that part takes 2 or none; (8008) takes 8 to 12 digits"},
         // decimal point positions and unknown AIs
         {"(3106)001750", KVX_ERR_DATA, "(3106): decimal point position 6; (310n) takes n from 0 to 5"},
         {"(3944)0010", KVX_ERR_DATA, "(3944): decimal point position 4; (394n) takes n from 0 to 3"},

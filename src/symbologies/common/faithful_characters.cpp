@@ -66,9 +66,9 @@ const Taken kTaken[] = {
     {{kJapanPost}, "-0-9A-Z", "", "digits, A-Z and '-'"},
     {{kInfoMailA}, "0-9,", "", "digits and ','"},
     {{kDataBarOmni, kDataBarTruncated, kDataBarLimited}, "0-9", "", "digits, after an optional (01) at the start"},
-    {{kIsbn, kIsbnPlus2, kIsbnPlus5, kIssn, kIssnPlus2, kIssnPlus5}, "0-9", " -/Xx",
+    {{kIsbn, kIsbnPlus2, kIsbnPlus5, kIssn, kIssnPlus2, kIssnPlus5}, "0-9", " /Xx-",
      "digits (with '-' or spaces between them, X as the check character, '/' before an add-on)"},
-    {{kIsmn}, "0-9", " -Mm", "M and digits (with '-' or spaces between them)"},
+    {{kIsmn}, "0-9", " Mm-", "M and digits (with '-' or spaces between them)"},
     {{kFimA, kFimB, kFimC, kSwiss}, "", "", "no data: it draws a fixed pattern"},
 };
 

@@ -402,12 +402,6 @@ constexpr std::array<AiEntry, kEntryCount> kEntries = [] {
     return ParseAll(ok);
 }();
 
-// The two-digit prefixes of predefined length (GS1 General Specifications): the FNC1 rule of
-// the GS1-128 encoder relies on them. 23 is no longer one: its AI (235) is of variable length.
-constexpr bool PredefinedPrefix(uint32_t n) {
-    return n <= 4 || (n >= 11 && n <= 20) || (n >= 31 && n <= 36) || n == 41;
-}
-
 // Entries in lexical order without overlaps, one AI length per two-digit prefix, and a
 // predefined length only where the prefix has one (and there always).
 constexpr bool Consistent() {
@@ -415,7 +409,7 @@ constexpr bool Consistent() {
         const AiEntry& e = kEntries[i];
         const uint32_t prefix = Number(e.first.substr(0, 2));
         // A variable-length AI under a predefined prefix would get no FNC1 after it in GS1-128.
-        if (e.predefinedLength != PredefinedPrefix(prefix)) return false;
+        if (e.predefinedLength != PredefinedLengthPrefix(e.first.substr(0, 2))) return false;
         if (e.predefinedLength) {
             const Component& last = e.components[e.componentCount - 1];
             if (last.min != last.max || last.optional) return false;
@@ -433,9 +427,6 @@ constexpr bool Consistent() {
 static_assert(Consistent(), "the AI table must be sorted, without overlaps, with one AI length per prefix");
 
 }  // namespace
-
-const std::string_view kDictionarySource =
-    "GS1 Barcode Syntax Dictionary (gs1/gs1-syntax-dictionary at f7e477f17d48, after its release of 2024-06-10)";
 
 uint32_t AiEntry::MinLength() const {
     uint32_t n = 0;

@@ -71,7 +71,13 @@ std::optional<AiEntry> FindAi(std::string_view digits);
 // point position in the fourth ("310n": 3100 to 3105), the family's last position; else -1.
 int DecimalFamilyLast(std::string_view digits);
 
-// Where the table comes from, for messages and documentation.
-extern const std::string_view kDictionarySource;
+// True when an AI beginning with these two digits has a predefined length (GS1 General
+// Specifications), so that GS1-128 puts no FNC1 after its value. Not 23: its one AI, (235), is
+// of variable length (the prefix once held fixed-length AIs).
+constexpr bool PredefinedLengthPrefix(std::string_view prefix) {
+    if (prefix.size() < 2 || prefix[0] < '0' || prefix[0] > '9' || prefix[1] < '0' || prefix[1] > '9') return false;
+    const int n = (prefix[0] - '0') * 10 + (prefix[1] - '0');
+    return n <= 4 || (n >= 11 && n <= 20) || (n >= 31 && n <= 36) || n == 41;
+}
 
 }  // namespace kvx::gs1

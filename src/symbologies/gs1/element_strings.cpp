@@ -219,6 +219,13 @@ DataFault CheckValue(std::string_view ai, std::string_view value) {
     for (uint8_t i = 0; i < e.componentCount && at < value.size(); ++i) {
         const Component& c = e.components[i];
         const std::string_view part = value.substr(at, c.max);
+        // A part is given whole or, when optional, not at all: the whole value's length does
+        // not show a part cut short.
+        if (part.size() < c.min)
+            return Make(KVX_ERR_LENGTH, ai,
+                        std::to_string(part.size()) + unit + " from position " + std::to_string(at + 1) + "; that part takes " +
+                            (c.min == c.max ? std::to_string(c.max) : std::to_string(c.min) + " to " + std::to_string(c.max)) +
+                            (c.optional ? " or none" : "") + "; " + rule);
         if (auto fault = LintSet(c.set, part, at)) return Make(KVX_ERR_CHAR, ai, *fault);
         for (Linter l : c.linters)
             if (auto fault = Lint(l, part, at)) return Make(KVX_ERR_DATA, ai, *fault);

@@ -5,6 +5,7 @@
 #include "korvexa.h"
 #include "params/symbology_codes.h"
 #include "symbologies/common/check_digits.h"
+#include "symbologies/gs1/ai_dictionary.h"
 #include "symbologies/linear/code128.h"
 #include "symbologies/linear/code128_controls.h"
 #include "symbologies/linear/sici.h"
@@ -17,12 +18,7 @@ bool AllDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), IsDi
 
 }  // namespace
 
-bool IsPredefinedLengthPrefix(std::string_view prefix) {
-    if (prefix.size() < 2 || !IsDigit(prefix[0]) || !IsDigit(prefix[1])) return false;
-    const int n = (prefix[0] - '0') * 10 + (prefix[1] - '0');
-    // Not 23: its one AI, (235), is of variable length (prefix 23 once held fixed-length AIs).
-    return n <= 4 || (n >= 11 && n <= 20) || (n >= 31 && n <= 36) || n == 41;
-}
+bool IsPredefinedLengthPrefix(std::string_view prefix) { return gs1::PredefinedLengthPrefix(prefix); }
 
 void InsertFnc1Separators(std::string& data) {
     if (data.size() < 3) return;
