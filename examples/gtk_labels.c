@@ -24,7 +24,7 @@ struct label {
 };
 
 static const struct label labels[] = {
-    {0, "590123412345", {1000, 1000, 1000 + 7458, 1000 + 5180}}, /* EAN-13 at twice its nominal size */
+    {0, "590123412345", {1000, 1000, 1000 + 7458, 1000 + 5180}}, /* EAN-13 at 191 % of its nominal size */
     {9, "KORVEXA 128", {1000, 7000, 1000 + 8000, 7000 + 2500}},  /* Code 128 */
 };
 enum { kLabelCount = sizeof labels / sizeof labels[0] };

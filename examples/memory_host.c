@@ -47,8 +47,22 @@ static int png_into_memory(const char *file)
     if (!KvxBarCodeToMemory(NULL, &rect, &font, &p, "png", &png, &size))
         return failed("PNG", &p);
     out = fopen(file, "wb");
-    if (out == NULL || fwrite(png, 1, size, out) != size || fclose(out) != 0) {
+    if (out == NULL) {
         perror(file);
+        KvxFreeMemory(png);
+        return 1;
+    }
+    /* A file that was not written whole is not left behind. */
+    if (fwrite(png, 1, size, out) != size) {
+        perror(file);
+        fclose(out);
+        remove(file);
+        KvxFreeMemory(png);
+        return 1;
+    }
+    if (fclose(out) != 0) {
+        perror(file);
+        remove(file);
         KvxFreeMemory(png);
         return 1;
     }
@@ -69,6 +83,7 @@ static int bitmap_rows(const char *file)
     unsigned char *bits;
     long size, x, y;
     FILE *out;
+    int bad;
 
     BarInit(&p);
     p.code = 9; /* Code 128 */
@@ -100,8 +115,10 @@ static int bitmap_rows(const char *file)
         for (x = 0; x < (shape.bmWidth + 7) / 8; ++x)
             fputc(~bits[y * shape.bmWidthBytes + x] & 0xFF, out);
     free(bits);
-    if (fclose(out) != 0) {
+    bad = ferror(out);
+    if (fclose(out) != 0 || bad) {
         perror(file);
+        remove(file); /* not left half-written */
         return 1;
     }
     printf("%s: a bitmap of %ld x %ld pixels, %d bytes a row, %s\n", file, (long)shape.bmWidth,

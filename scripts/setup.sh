@@ -11,7 +11,7 @@ packages=(
   libpng-dev libgif-dev librsvg2-dev libpoppler-glib-dev  # the tests' independent readers of the files
   python3-zxing-cpp python3-pil  # the tool's tests and the README test read symbols back with ZXing from Python
   libgtk-3-dev libx11-dev xvfb xauth
-  python3 python3-venv python3-pytest python3-cairo python3-mypy  # the Python package's tests
+  python3-venv python3-pytest python3-cairo python3-mypy  # the Python package's tests
   libzint-dev  # an independent encoder for the differential and GS1 tests, and bench/vs_zint
   zint         # benchmarks only: bench/vs_zint times the korvexa tool against the zint tool; no test needs it
 )

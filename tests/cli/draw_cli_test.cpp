@@ -147,6 +147,8 @@ TEST_F(DrawCli, WarnsWhenTheSymbolCannotBeRead) {
         {"code39 HELLO --font-size 60 -o tall.png", "the text leaves no room for the bars"},
         {"code39 HELLO --font-size 60 -o tall.svg", "the text leaves no room for the bars"},
         {"code39 HELLOWORLDHELLO --size 40x20 -o small.png", "its modules are 0.17 pixels wide, and readers need 1.5"},
+        // a quiet zone given in 0.01 mm leaves the bars less room (ZXing cannot read this one)
+        {"code39 AB --rect 0,0,3000,1500 --exact-size --dpi 110 --msize 1000 -o quiet.png", "and readers need 1.5"},
     };
     for (const auto& row : rows) {
         const auto r = Shell(std::string("$K draw ") + row.args);

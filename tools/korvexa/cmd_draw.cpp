@@ -89,7 +89,8 @@ const Command kDrawCommand = {
     "and FNC1 to FNC4 (below). GS1 data is checked against the GS1 rules, and a check digit\n"
     "typed must match (--gs1-nocheck draws GS1 data anyway).\n"
     "--stored draws 1 to 79 characters with the stored settings, as a host's BarCds does:\n"
-    "their symbology, options, font and size ('korvexa settings show' lists them).\n",
+    "their symbology, options, font and size ('korvexa settings show' lists them); the GS1\n"
+    "and check-digit checks are not made there, as BarCds makes none.\n",
     "  korvexa draw \"Code 39\" HELLO -o hello.png\n"
     "  korvexa draw 8 CODE39 --achk --dpi 300 -o code39.gif\n"
     "  korvexa draw code39 LABEL --rect 0,0,6000,2000 -o label.pdf\n"

@@ -305,11 +305,12 @@ std::string CheckedElements(SymbolRequest& r) {
 // string as the drawing of that extent along the bars holds it.
 std::string WithQuietZone(BarParams params, std::string elements, int64_t along) {
     if (params.msize <= 0 || elements.empty()) return elements;
+    const int64_t margin = params.msize;
     params.msize = 0;
     const std::string bare = ElementsOf(params);
-    if (bare.empty() || along <= int64_t{params.msize}) return elements;
+    if (bare.empty() || along <= margin) return elements;
     const int64_t n = static_cast<int64_t>(bare.size());
-    const int64_t m = int64_t{params.msize} * n / (along - params.msize) + 1;
+    const int64_t m = margin * n / (along - margin) + 1;
     if (m >= n) return bare;
     return std::string(static_cast<size_t>(m), '0') + bare + std::string(static_cast<size_t>(m), '0');
 }

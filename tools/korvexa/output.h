@@ -45,7 +45,7 @@ struct Placement {
 std::string DrawToTarget(SymbolRequest request, const Placement& placement, const std::string& target,
                          std::string* warning);
 
-// Draws the data (library text) with the stored settings into the target, through BarCds, at
+// Draws the typed data with the stored settings into the target, through BarCds, at
 // the stored size; the placement gives only the resolution and
 // the format. Returns and throws as DrawToTarget.
 std::string DrawStoredToTarget(const TypedData& data, const Placement& placement, const std::string& target,
