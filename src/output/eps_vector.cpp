@@ -90,7 +90,7 @@ bool DrawEpsVector(DrawContext& ctx, HMODULE module, RECT* rect, const LOGFONTA*
     SYSTEMTIME now{};
     GetLocalTime(&now);
     EncodeEpsVector(ps.buffer, w, h, params->shtext, {now.wMonth, now.wDay, now.wYear}, turn,
-                    {params->fcolour, params->bcolour}, out);
+                    {params->fcolour, params->bcolour}, (params->flags & KVX_FLAG_TRANSP) != 0, out);
     return true;
 }
 

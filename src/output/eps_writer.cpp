@@ -34,7 +34,7 @@ EpsTurn EpsTurnOf(int32_t orien) {
 }
 
 void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtext, const EpsDate& date,
-                     EpsTurn turn, const ImageColours& colours, ByteWriter& out) {
+                     EpsTurn turn, const ImageColours& colours, bool transparent, ByteWriter& out) {
     const std::string W = PsNumber(w);
     const std::string H = PsNumber(h);
     const bool coloured = !SameColours(colours, kBlackOnWhite);
@@ -73,9 +73,10 @@ void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtex
     line("0 " + H + " translate");
     line("1 -1 scale");
     // RW takes width, height, x, y: the black-on-white file keeps its line of two zero extents
-    // (the page is white anyway); a background of another colour must cover the picture.
+    // (the page is white anyway); a background of another colour must cover the picture, unless
+    // the drawing is transparent, as the other outputs leave it.
     if (coloured) {
-        line(W + " " + H + " 0. 0. RW");
+        if (!transparent) line(W + " " + H + " 0. 0. RW");
         line(RgbColour(colours.bar));  // the bars and the text of the body
     } else {
         line("0. 0. " + W + " " + H + " RW");
@@ -95,7 +96,7 @@ void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtex
 int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w, float h, int32_t shtext,
                            const EpsDate& date, EpsTurn turn) {
     return WriteEncodedFile(path, 1, [&](ByteWriter& out) {
-        EncodeEpsVector(recording, w, h, shtext, date, turn, kBlackOnWhite, out);
+        EncodeEpsVector(recording, w, h, shtext, date, turn, kBlackOnWhite, false, out);
         return true;
     });
 }

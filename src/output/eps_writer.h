@@ -36,10 +36,10 @@ constexpr ImageColours kBlackOnWhite{0x000000, 0xFFFFFF};
 
 // The EPSF-3.0 file for a picture of w x h points whose body is the recording, turned into the
 // picture as given (a turned recording is w points high and h wide). The text procedures are
-// defined only when shtext is above 0. Colours other than black on white paint the background
-// and the body in RGB.
+// defined only when shtext is above 0. Colours other than black on white paint the body in RGB
+// and, unless transparent, the background.
 void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtext, const EpsDate& date,
-                     EpsTurn turn, const ImageColours& colours, ByteWriter& out);
+                     EpsTurn turn, const ImageColours& colours, bool transparent, ByteWriter& out);
 
 // As EncodeEpsVector, black on white, into a file: 1 when the file was written, 0 when it cannot
 // be created or written.

@@ -152,4 +152,27 @@ TEST_F(FileColours, VectorFilesShowTheBlocksColours) {
     }
 }
 
+// A transparent drawing in colours leaves the vector page's background unpainted, as the PNG
+// leaves it clear: Ghostscript, librsvg and poppler, rendering onto a white page, show the page
+// in the corner (not the light yellow background) and the bars in their colour.
+TEST_F(FileColours, TransparentVectorFilesPaintOnlyTheBars) {
+    ASSERT_TRUE(kvx::test::HaveTool("gs"));
+    const Colours& c = kColours[0];
+    const auto expectPage = [&](const char* what, const DecodedImage& image) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(image.ok()) << image.error;
+        const Rgba corner = image.at(1, 1);
+        EXPECT_TRUE(Near(corner, Rgba{255, 255, 255, 255}, 2))
+            << "corner " << int{corner.r} << "," << int{corner.g} << "," << int{corner.b};
+        EXPECT_LT(Share(image, Of(c.background), 2), 0.01) << "no background painted";
+        EXPECT_GT(Share(image, Of(c.bar), 2), 0.15);
+    };
+    EXPECT_EQ(kvxtest::CheckDrawnBytes("eps", Written(c, "t.eps", nullptr, KVX_FLAG_TRANSP),
+                                       Drawing(c, nullptr, KVX_FLAG_TRANSP)),
+              "");
+    expectPage("EPS", kvxtest::RenderWithGhostscript(dir_.file("t.eps"), 300));
+    expectPage("SVG", kvxtest::RenderSvg(Written(c, "t.svg", nullptr, KVX_FLAG_TRANSP), 300));
+    expectPage("PDF", kvxtest::RenderPdf(Written(c, "t.pdf", nullptr, KVX_FLAG_TRANSP), 300));
+}
+
 }  // namespace
