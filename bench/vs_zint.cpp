@@ -17,6 +17,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -454,15 +455,17 @@ void RunTools(const Scratch& scratch, int runs) {
     }
     for (CliCase& c : cases) {
         std::vector<double> ours, theirs;
+        // A run that failed (-1) has no time: it is left out of the median, not counted as one.
         for (int i = 0; i < runs; ++i) {
-            ours.push_back(RunProcess(c.ours, dir));
-            theirs.push_back(RunProcess(c.zint, dir));
+            if (const double t = RunProcess(c.ours, dir); t >= 0) ours.push_back(t);
+            if (const double t = RunProcess(c.zint, dir); t >= 0) theirs.push_back(t);
         }
         c.oursMedian = Median(ours);
         c.zintMedian = Median(theirs);
     }
-    std::system(("rm -rf '" + oursDir + "' '" + zintDir + "' '" + dir + "/rows.txt' '" + dir + "/ours.png' '" + dir +
-                 "/zint.png'").c_str());
+    std::error_code ignored;
+    for (const std::string& made : {oursDir, zintDir, dir + "/rows.txt", dir + "/ours.png", dir + "/zint.png"})
+        std::filesystem::remove_all(made, ignored);
 
     std::printf("\nThe korvexa tool against the zint tool, whole processes on tmpfs, median of %d runs each, "
                 "alternating:\n\n",

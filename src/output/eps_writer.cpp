@@ -14,10 +14,6 @@ namespace {
 
 constexpr double kRasterScale = 0.028346456692913385;
 
-bool SameColours(const ImageColours& a, const ImageColours& b) {
-    return (a.bar & 0xFFFFFF) == (b.bar & 0xFFFFFF) && (a.background & 0xFFFFFF) == (b.background & 0xFFFFFF);
-}
-
 // "r g b setrgbcolor", each component from 0 to 1.
 std::string RgbColour(COLORREF c) {
     return PsNumber((c & 0xFF) / 255.0) + " " + PsNumber(((c >> 8) & 0xFF) / 255.0) + " " +
@@ -37,7 +33,7 @@ void EncodeEpsVector(std::string_view recording, float w, float h, int32_t shtex
                      EpsTurn turn, const ImageColours& colours, bool transparent, ByteWriter& out) {
     const std::string W = PsNumber(w);
     const std::string H = PsNumber(h);
-    const bool coloured = !SameColours(colours, kBlackOnWhite);
+    const bool coloured = !IsBlackOnWhite(colours);
     auto line = [&out](std::string_view text) {
         out.write(text);
         out.write("\r\n");
@@ -104,7 +100,7 @@ int32_t WriteEpsVectorFile(const char* path, std::string_view recording, float w
 bool EncodeEpsRaster(int32_t width, int32_t bytesPerRow, int32_t height, const uint8_t* rows, int32_t rectW,
                      int32_t rectH, const ImageColours& colours, ByteWriter& out) {
     if (rows == nullptr || width < 1 || height < 1 || (int64_t{width} + 7) / 8 > bytesPerRow) return false;
-    const bool coloured = !SameColours(colours, kBlackOnWhite);
+    const bool coloured = !IsBlackOnWhite(colours);
     const int32_t rowBytes = (width + 7) / 8;  // what `image` reads for a row of the width
     const std::string b = std::to_string(rowBytes);
     const std::string bits = std::to_string(width);

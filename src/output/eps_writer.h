@@ -31,9 +31,6 @@ enum class EpsTurn { kNone, kClockwise, kAnticlockwise, kHalf };
 // The turn of an orientation as the engine reads it (-1 is its own value for half a turn).
 EpsTurn EpsTurnOf(int32_t orien);
 
-// Black bars on a white background: the colours an EPS file states nothing about.
-constexpr ImageColours kBlackOnWhite{0x000000, 0xFFFFFF};
-
 // The EPSF-3.0 file for a picture of w x h points whose body is the recording, turned into the
 // picture as given (a turned recording is w points high and h wide). The text procedures are
 // defined only when shtext is above 0. Colours other than black on white paint the body in RGB

@@ -15,11 +15,6 @@ void PutLe16(uint8_t* p, uint32_t v) {
 
 uint32_t Field16(int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
 
-void PutRgb(uint8_t* p, COLORREF c) {
-    p[0] = static_cast<uint8_t>(c);
-    p[1] = static_cast<uint8_t>(c >> 8);
-    p[2] = static_cast<uint8_t>(c >> 16);
-}
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "output/dib.h"
@@ -41,13 +40,6 @@ void WriteChunk(ByteWriter& out, const char type[4], const uint8_t* data, size_t
 
 constexpr size_t kKeptOutput = size_t{1} << 20;
 
-bool BlackOnWhite(const ImageColours& c) { return (c.bar & 0xFFFFFF) == 0x000000 && (c.background & 0xFFFFFF) == 0xFFFFFF; }
-
-void PutRgb(uint8_t* p, COLORREF c) {
-    p[0] = static_cast<uint8_t>(c);
-    p[1] = static_cast<uint8_t>(c >> 8);
-    p[2] = static_cast<uint8_t>(c >> 16);
-}
 
 }  // namespace
 
@@ -68,7 +60,7 @@ bool EncodePng(int32_t width, int32_t height, int32_t bytesPerRow, const uint8_t
     const size_t compressedSize = DeflateRows(height, rowBytes, bytesPerRow, topDownRows, deflater);
     if (compressedSize == 0) return false;
 
-    const bool grey = BlackOnWhite(options.colours);
+    const bool grey = IsBlackOnWhite(options.colours);
     out.write(kSignature, sizeof kSignature);
     std::array<uint8_t, 13> ihdr{};
     PutBe32(&ihdr[0], static_cast<uint32_t>(width) & 0xFFFF);
